@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vellix needs to build and test, when missing.
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev gettext)
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
