@@ -1,6 +1,6 @@
 #include "platform/ui.h"
 
-#include "platform/headless/headless_backend.h"
+#include <atomic>
 
 namespace vlx {
 
@@ -9,17 +9,34 @@ ModalSession::~ModalSession() = default;
 Backend::~Backend() = default;
 
 namespace {
-Backend* installedBackend = nullptr;
+
+// Until a front end installs its backend: every alert takes its default
+// button, a modal session has nothing to do.
+class DefaultBackend : public Backend {
+ public:
+  int runAlertPanel(const std::u16string&, const std::u16string&, const std::u16string&,
+                    const std::u16string*, const std::u16string*) override {
+    return 1;
+  }
+  int runModalSession(ModalSession*) override { return 0; }
+  std::vector<std::u16string> textDocumentTypes() override { return {}; }
+};
+
+std::atomic<Backend*> installedBackend{nullptr};
 
 Backend& builtInBackend() {
-  static HeadlessBackend headless;
-  return headless;
+  static DefaultBackend backend;
+  return backend;
 }
+
 }  // namespace
 
-Backend& platformBackend() { return installedBackend ? *installedBackend : builtInBackend(); }
+Backend& platformBackend() {
+  Backend* backend = installedBackend.load(std::memory_order_acquire);
+  return backend ? *backend : builtInBackend();
+}
 
-void setPlatformBackend(Backend* backend) { installedBackend = backend; }
+void setPlatformBackend(Backend* backend) { installedBackend.store(backend, std::memory_order_release); }
 
 int runModalSession(ModalSession* session) { return platformBackend().runModalSession(session); }
 

@@ -48,10 +48,10 @@ class VLX_EXPORT Backend {
   virtual std::vector<std::u16string> textDocumentTypes() = 0;
 };
 
-// The backend of this process. Until a front end installs one, a headless
+// The backend of this process. Until a front end installs one, a built-in
 // backend answers every alert with its default button.
 VLX_EXPORT Backend& platformBackend();
-// Installs `backend` (not owned; null restores the built-in headless one).
+// Installs `backend` (not owned; null restores the built-in one).
 VLX_EXPORT void setPlatformBackend(Backend* backend);
 
 // Runs `session` once through the backend (the application's runModalSession:).

@@ -1,6 +1,64 @@
 #include "platform/headless/headless_backend.h"
 
+#include "platform/localization.h"
+
 namespace vlx {
+
+void HeadlessWindow::makeKeyAndOrderFront() {
+  visible_ = true;
+  key_ = true;
+  ++orderFrontCount;
+}
+
+void HeadlessWindow::close() {
+  if (!visible_) return;
+  if (onWillClose) onWillClose();
+  visible_ = false;
+  key_ = false;
+}
+
+int HeadlessPopUpButton::indexOfSelectedItem() const {
+  return selected_ >= 0 && selected_ < menu_.numberOfItems() ? selected_ : -1;
+}
+
+bool HeadlessPopUpButton::pickTag(int32_t tag) {
+  for (int i = 0; i < menu_.numberOfItems(); ++i) {
+    if (menu_.itemAtIndex(i).tag == tag && menu_.isItemSelectable(i)) {
+      selected_ = i;
+      sendAction();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<int32_t> HeadlessPopUpButton::tags() const {
+  std::vector<int32_t> out;
+  for (const MenuItem& item : menu_.items()) out.push_back(item.separator ? 0 : item.tag);
+  return out;
+}
+
+std::unique_ptr<Window> HeadlessWidgetFactory::makeWindow(const std::u16string& title) {
+  return std::make_unique<HeadlessWindow>(title);
+}
+std::unique_ptr<TextField> HeadlessWidgetFactory::makeTextField(Window* on) {
+  return std::make_unique<HeadlessTextField>(on);
+}
+std::unique_ptr<CheckBox> HeadlessWidgetFactory::makeCheckBox(Window* on, const std::u16string& title) {
+  return std::make_unique<HeadlessCheckBox>(on, title);
+}
+std::unique_ptr<Button> HeadlessWidgetFactory::makeButton(Window* on, const std::u16string& title) {
+  return std::make_unique<HeadlessButton>(on, title);
+}
+std::unique_ptr<ComboBox> HeadlessWidgetFactory::makeComboBox(Window* on) {
+  return std::make_unique<HeadlessComboBox>(on);
+}
+std::unique_ptr<PopUpControl> HeadlessWidgetFactory::makePopUpButton(Window* on) {
+  return std::make_unique<HeadlessPopUpButton>(on);
+}
+std::unique_ptr<ImageView> HeadlessWidgetFactory::makeImageView(Window* on) {
+  return std::make_unique<HeadlessImageView>(on);
+}
 
 int HeadlessBackend::runAlertPanel(const std::u16string& title, const std::u16string& message,
                                    const std::u16string& defaultButton,
@@ -16,12 +74,98 @@ int HeadlessBackend::runAlertPanel(const std::u16string& title, const std::u16st
 
 int HeadlessBackend::runModalSession(ModalSession*) {
   ++modalSessionRuns;
+  if (onSessionTurn) onSessionTurn();
   return 0;
 }
 
 std::vector<std::u16string> HeadlessBackend::textDocumentTypes() {
   ++textTypesRequests;
   return textTypes;
+}
+
+void HeadlessBackend::performAfterDelay0(std::function<void()> call) { pending_.push_back(std::move(call)); }
+
+void HeadlessBackend::runPendingCalls() {
+  while (!pending_.empty()) {
+    std::function<void()> call = std::move(pending_.front());
+    pending_.pop_front();
+    call();
+  }
+}
+
+int HeadlessBackend::runModalForWindow(Window& window) {
+  modalWindowsRun.push_back(&window);
+  window.makeKeyAndOrderFront();
+  stopCode_.reset();
+  if (!modalScript.empty()) {
+    std::function<void(Window&)> handler = std::move(modalScript.front());
+    modalScript.pop_front();
+    handler(window);
+  }
+  const int code = stopCode_.value_or(0);
+  stopCode_.reset();
+  return code;
+}
+
+void HeadlessBackend::stopModalWithCode(int code) { stopCode_ = code; }
+
+ModalSession* HeadlessBackend::beginModalSessionForWindow(Window& window) {
+  sessionWindows.push_back(&window);
+  window.makeKeyAndOrderFront();
+  sessions_.push_back(std::make_unique<ModalSession>());
+  return sessions_.back().get();
+}
+
+void HeadlessBackend::endModalSession(ModalSession*) { ++sessionsEnded; }
+
+void HeadlessBackend::beginSheet(Window& sheet, Window& window) {
+  sheets.emplace_back(&sheet, &window);
+  sheet.makeKeyAndOrderFront();
+}
+
+void HeadlessBackend::endSheet(Window& sheet) { endedSheets.push_back(&sheet); }
+
+void HeadlessBackend::beginAlertSheet(const std::u16string& title, const std::u16string& message,
+                                      const std::u16string&, Window& window) {
+  sheetAlerts.push_back({title, message, &window});
+}
+
+std::optional<std::vector<std::string>> HeadlessOpenPanel::runModal(bool allowsMultipleSelection) {
+  runs.push_back(allowsMultipleSelection);
+  if (answers.empty()) return std::nullopt;
+  std::vector<std::string> answer = std::move(answers.front());
+  answers.pop_front();
+  if (answer.empty()) return std::nullopt;
+  return answer;
+}
+
+bool HeadlessWorkspace::openFile(const std::string& path, const std::string& appName, bool deactivate) {
+  opened.push_back({path, appName, deactivate});
+  return true;
+}
+
+bool HeadlessWorkspace::openURL(const std::string& url) {
+  urls.push_back(url);
+  return openURLSucceeds;
+}
+
+std::u16string HeadlessWorkspace::displayNameAtPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return utf8ToUtf16(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::vector<std::u16string>> HeadlessWorkspace::componentsToDisplayForPath(
+    const std::string& path) {
+  if (!displayVolume) return std::nullopt;
+  std::vector<std::u16string> out{*displayVolume};
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) out.push_back(utf8ToUtf16(path.substr(start, slash - start)));
+    start = slash + 1;
+  }
+  return out;
 }
 
 }  // namespace vlx
