@@ -15,6 +15,7 @@
 #include "encodings/registry.h"
 #include "engine/file_type.h"
 #include "platform/user_defaults.h"
+#include "platform/widgets.h"
 
 class Prefs {
  public:
@@ -60,6 +61,64 @@ class Prefs {
 
   vlx::UserDefaults& defaults() const { return defaults_; }
 
+  // --- The preferences window, its sheet and the welcome panel ---
+  // The application object that runs sheets and modal windows; not owned.
+  vlx::Application* application = nullptr;
+
+  // Outlets, set by whoever builds the interface (not owned).
+  vlx::Window* prefsWin = nullptr;
+  vlx::Button* revertButton = nullptr;
+  vlx::PopUpControl* sourceEncodingTMenu = nullptr;
+  vlx::PopUpControl* sourceEncodingPMenu = nullptr;
+  vlx::PopUpControl* langGroupMenu = nullptr;
+  vlx::PopUpControl* targetEncodingTMenu = nullptr;
+  vlx::PopUpControl* targetEncodingPMenu = nullptr;
+  vlx::PopUpControl* targetFormatMenu = nullptr;
+  vlx::TextField* zentraEncodingField = nullptr;
+  vlx::CheckBox* askButton = nullptr;
+  vlx::CheckBox* openInHSMButton = nullptr;
+  vlx::CheckBox* compressButton = nullptr;
+  vlx::ComboBox* askCombo = nullptr;
+  vlx::CheckBox* autoQuitButton = nullptr;
+  vlx::Button* chooseSourceEncGenTButton = nullptr;
+  vlx::Window* sourceEncGenTWin = nullptr;
+  vlx::PopUpControl* sourceEncodingGenTMenu = nullptr;
+  vlx::Button* saveSourceEncGenTButton = nullptr;
+  vlx::Button* chooseSourceEncGenTWelcomeButton = nullptr;
+  vlx::PopUpControl* sourceEncodingGenTWelcomeMenu = nullptr;
+  vlx::Window* welcomeWin = nullptr;
+
+  // Opens the window, reading every setting afresh unless it is already shown.
+  void showWin(vlx::Control* sender);
+  // Restores and stores the values the window had when it was opened.
+  void revert(vlx::Control* sender);
+  void setAskNotSure(vlx::CheckBox* sender);
+  void setAskNotSureValue(vlx::ComboBox* sender);
+  void setSourceEncT(vlx::PopUpControl* sender);
+  void setSourceEncP(vlx::PopUpControl* sender);
+  void setLangGroup(vlx::PopUpControl* sender);
+  void setTargetEncT(vlx::PopUpControl* sender);
+  void setTargetEncP(vlx::PopUpControl* sender);
+  void setTargetFmt(vlx::PopUpControl* sender);
+  void setOpenInHSM(vlx::CheckBox* sender);
+  void setCompress(vlx::CheckBox* sender);
+  void setAutoQuit(vlx::CheckBox* sender);
+  // The generic text encoding sheet, on the window of `sender`.
+  void chooseSourceEncGenT(vlx::Control* sender);
+  void saveSourceEncGenT(vlx::Control* sender);
+  void setSourceEncGenT(vlx::PopUpControl* sender);
+  // The first-launch welcome panel, run modally.
+  void runWelcomePanel();
+  void stopWelcomePanel(vlx::Control* sender);
+  // The alert that the Zentra tool's setting cannot be found, then the window.
+  void zentraErr();
+  void updateZentraEncodingField();
+  void updateZentraEncodingField(VLXEnc enc);
+  void updateAskNotSureEnabled();
+  void alertCantGuessPalmIfLangGroupGenericAttachedTo(vlx::Window* window);
+  // Clamps *value to 0...100 and shows it as "75 %".
+  void setPercentValueForCombo(int* value, vlx::ComboBox* combo);
+
   // The twelve values: the defaults being computed during init(), and the
   // window's values while it is open. The accessors never read them. Fields
   // whose name an accessor takes carry a trailing underscore.
@@ -93,6 +152,9 @@ class Prefs {
   bool isWindowInited = false;
 
  private:
+  void readWindowValues();
+  void showValues();
+  void storeAllValues();
   void setBuiltInDefaults();
   void migrateFromV15();
   void writeStartKeys();

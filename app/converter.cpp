@@ -1,0 +1,139 @@
+// Converter: launch, file intake and the processing of file groups.
+#include "app/converter.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/dialogs.h"
+#include "app/info_panel.h"
+#include "app/output_name.h"
+#include "app/path_utils.h"
+#include "engine/errors.h"
+#include "platform/localization.h"
+#include "prefs/prefs.h"
+
+namespace {
+
+// The project's web page, opened by donate.
+constexpr char kDonationPage[] = "https://vellix.org/donate";
+
+// Asks "Choose target format." with `message`; 1 (database) or 2 (text).
+VLXType askTargetFormat(const std::u16string& message) {
+  const std::u16string textFile = vlx::localizedString("Text File");
+  const int answer = vlx::platformBackend().runAlertPanel(
+      vlx::localizedString("Choose target format."), message, vlx::localizedString("Vellix"), &textFile,
+      nullptr);
+  return answer == 1 ? VLXTypeDatabase : VLXTypeText;
+}
+
+}  // namespace
+
+Converter::~Converter() = default;
+
+void Converter::applicationWillFinishLaunching() {
+  if (infoWin) infoWin->sendDraggedFileTo(this, &Converter::getInfoForFile);
+  // The encoding items carry no action and must stay selectable.
+  if (targetEncMenu) targetEncMenu->menu().setAutoenablesItems(false);
+}
+
+void Converter::applicationDidFinishLaunching() {
+  if (fileGroup && prefs->doAutoQuit()) quitAfterFinishingFileGroup = true;
+  if (prefs->isThisFirstLaunch()) prefs->runWelcomePanel();
+}
+
+void Converter::open(vlx::Control*) {
+  std::optional<std::vector<std::string>> chosen = services_.openPanel->runModal(true);
+  if (!chosen) return;
+  // Handed over from the last to the first: one group, in reversed order.
+  for (auto it = chosen->rbegin(); it != chosen->rend(); ++it) applicationOpenFile(*it);
+}
+
+bool Converter::applicationOpenFile(const std::string& filename) {
+  if (!fileGroup) {
+    fileGroup = std::make_unique<std::vector<std::string>>(1, filename);
+    fileGroupModifiers = app().currentModifierFlags();
+    app().performAfterDelay0([this] { openFileGroup(); });
+  } else {
+    fileGroup->push_back(filename);
+  }
+  return true;
+}
+
+void Converter::openFileGroup() {
+  if (!fileGroup || fileGroup->empty()) {
+    fileGroup.reset();
+    return;
+  }
+  if (fileGroupModifiers & vlx::kOptionKeyMask) {
+    const std::string first = fileGroup->front();
+    fileGroup.reset();
+    getInfoForFile(first);
+    return;
+  }
+  int typeRule = prefs->targetType();
+  if (typeRule == 1027)
+    typeRule = askTargetFormat(vlx::localizedString("Choose target format for multiple files."));
+  // Walk by index: files handed over meanwhile are appended and converted too.
+  for (size_t i = 0; i < fileGroup->size(); ++i) {
+    const std::string filename = (*fileGroup)[i];
+    if (!convertOneOfGroup(filename, typeRule)) ++filesNotConverted;
+  }
+  fileGroup.reset();
+  if (quitAfterFinishingFileGroup) app().terminate();
+}
+
+bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
+  char filename0[kPathBufferSize];
+  const std::string standardized = vlx::standardizePath(filename);
+  if (standardized.empty() || standardized.size() >= kPathBufferSize) {
+    VLXErrRunAlertPanel(VLXErrRead);
+    return false;
+  }
+  std::memcpy(filename0, standardized.c_str(), standardized.size() + 1);
+
+  VLXType type0 = VLXTypeOfFile(filename);
+  if (type0 == VLXTypeUnsupported) {
+    if (!openUnsupported()) return false;
+    type0 = VLXTypeText;
+  }
+  VLXType type1;
+  switch (typeRule) {
+    case 1: type1 = VLXTypeDatabase; break;
+    case 2: type1 = VLXTypeText; break;
+    case 1024: type1 = type0 == VLXTypeDatabase ? VLXTypeText : VLXTypeDatabase; break;
+    case 1025: type1 = type0 == VLXTypeDatabase ? VLXTypeDatabase : VLXTypeText; break;
+    case 1026:
+      type1 = askTargetFormat(vlx::formatMessage(vlx::localizedString("Choose target format for file %@."),
+                                                 {vlx::utf8ToUtf16(filename)}));
+      break;
+    default: type1 = typeRule; break;
+  }
+  const VLXEnc enc1 = prefs->targetEncForType(type1);
+  if (enc1 == 0) {
+    prefs->zentraErr();
+    return false;
+  }
+  char filename1[kPathBufferSize];
+  std::memcpy(filename1, filename0, sizeof filename1);
+  if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt")) {
+    VLXErrRunAlertPanel(VLXErrRead);
+    return false;
+  }
+  if (!confirmReplace(filename1)) return false;
+  if (fromText) fromText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(filename)));
+  return convertFile(filename0, type0, filename1, type1, enc1, filename);
+}
+
+bool Converter::confirmReplace(const char* filename1) {
+  if (access(filename1, F_OK) != 0) return true;
+  const std::u16string cancel = vlx::localizedString("Cancel");
+  return vlx::platformBackend().runAlertPanel(
+             vlx::localizedString("Replace existing file?"),
+             vlx::formatMessage(vlx::localizedString("File %@ already exists."), {vlx::utf8ToUtf16(filename1)}),
+             vlx::localizedString("Replace"), &cancel, nullptr) == 1;
+}
+
+void Converter::donate(vlx::Control*) {
+  if (!services_.workspace->openURL(kDonationPage)) app().beep();
+}

@@ -1,0 +1,104 @@
+// Converter: Vellix Converter's application controller. It takes files in and
+// groups them, decides each file's target format, encoding and output name,
+// converts with the conversion window, and fills the file information panel.
+//
+// Everything runs on the main thread. Files that arrive together (one event,
+// or one launch) form a file group, processed by a call queued on the event
+// loop; a file handed over while its group is being processed joins the group
+// and is converted in the same pass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "encodings/conversion_table.h"
+#include "encodings/enc_guesser.h"
+#include "engine/file_type.h"
+#include "platform/widgets.h"
+
+class Dialogs;
+class InfoPanel;
+class Prefs;
+
+class Converter {
+ public:
+  // The platform services the controller uses; not owned.
+  struct Services {
+    vlx::Application* application = nullptr;
+    vlx::Workspace* workspace = nullptr;
+    vlx::OpenPanel* openPanel = nullptr;
+  };
+  explicit Converter(Services services) : services_(services) {}
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ~Converter();
+
+  // Outlets, set by whoever builds the interface (not owned).
+  vlx::TextField* infoEncText = nullptr;
+  vlx::TextField* infoNameText = nullptr;
+  vlx::TextField* infoSizeText = nullptr;
+  vlx::TextField* infoWhereText = nullptr;
+  InfoPanel* infoWin = nullptr;
+  vlx::ImageView* infoIcon = nullptr;
+  Prefs* prefs = nullptr;
+  Dialogs* dialogs = nullptr;
+  vlx::Window* convertWin = nullptr;
+  vlx::TextField* fromText = nullptr;
+  vlx::TextField* toText = nullptr;
+  vlx::TextField* fromEncText = nullptr;
+  vlx::TextField* toEncText = nullptr;
+  vlx::ProgressIndicator* convertProgress = nullptr;
+  vlx::PopUpControl* targetEncMenu = nullptr;
+  vlx::PopUpControl* targetFmtMenu = nullptr;
+  vlx::Button* convertButton = nullptr;
+
+  std::unique_ptr<EncGuesser> guesser;
+  std::unique_ptr<ConversionTable> convTable;
+  // The file group being gathered or processed; absent when none is pending.
+  std::unique_ptr<std::vector<std::string>> fileGroup;
+  // The file shown in the information panel, and its type.
+  std::unique_ptr<std::string> infoWinFile;
+  VLXType infoWinType = VLXTypeUnsupported;
+  uint32_t fileGroupModifiers = 0;
+  bool quitAfterFinishingFileGroup = false;
+
+  // Launch.
+  void applicationWillFinishLaunching();
+  void applicationDidFinishLaunching();
+  // File intake.
+  void open(vlx::Control* sender);
+  bool applicationOpenFile(const std::string& filename);
+  void openFileGroup();
+  // The information panel.
+  void windowWillClose();
+  void getInfo(vlx::Control* sender);
+  bool getInfoForFile(const std::string& filename);
+  void setTargetFmt(vlx::PopUpButton* sender);
+  void setTargetEnc(vlx::PopUpButton* sender);
+  void convert(vlx::Control* sender);
+  // Converts `file0` (type0) into `file1` (type1, encoding enc1); `filename`
+  // is the source path as handed over. True when the file was converted or
+  // needed no conversion.
+  bool convertFile(const char* file0, VLXType type0, char* file1, VLXType type1, VLXEnc enc1,
+                   const std::string& filename);
+  // Opens the project's web page in the user's browser; beeps when it cannot.
+  void donate(vlx::Control* sender);
+
+  // Files of the processed groups that were not converted: failed, refused
+  // or skipped (a front end turns this into its exit status).
+  int filesNotConverted = 0;
+
+ private:
+  bool convertOneOfGroup(const std::string& filename, int typeRule);
+  // Asks before a file at `filename1` is replaced; true to go on.
+  bool confirmReplace(const char* filename1);
+  // The folder line of the information panel: "Disk:Users:me:" and the like.
+  std::u16string folderLine(const std::string& filename);
+  // Fills the target controls of the information panel for `type1`.
+  void fillTargetEncMenu(VLXType type1);
+  vlx::Application& app() { return *services_.application; }
+
+  Services services_;
+};

@@ -1,0 +1,185 @@
+// Converter: the file information panel.
+#include <cstring>
+
+#include "app/converter.h"
+#include "app/dialogs.h"
+#include "app/info_panel.h"
+#include "app/output_name.h"
+#include "app/path_utils.h"
+#include "app/popup_tag_additions.h"
+#include "app/source_measures.h"
+#include "encodings/enc_menu_additions.h"
+#include "engine/doc_format.h"
+#include "engine/errors.h"
+#include "engine/sampling.h"
+#include "platform/localization.h"
+#include "prefs/prefs.h"
+
+namespace {
+
+// Kilobytes rounded half up.
+unsigned long kilobytes(uint64_t bytes) {
+  return static_cast<unsigned long>((bytes >> 10) + ((bytes & 1023) >= 512 ? 1 : 0));
+}
+
+std::u16string numberText(uint64_t n) { return vlx::utf8ToUtf16(std::to_string(n)); }
+
+}  // namespace
+
+void Converter::getInfo(vlx::Control*) {
+  std::optional<std::vector<std::string>> chosen = services_.openPanel->runModal(false);
+  if (chosen && !chosen->empty()) getInfoForFile(chosen->front());
+}
+
+void Converter::fillTargetEncMenu(VLXType type1) {
+  targetEncMenu->removeAllItems();
+  NSPopUpButtonVLXEncAdditions::addVLXEncItemsForPlatform(
+      *targetEncMenu, type1 == VLXTypeDatabase ? VLXPlatformPalm : VLXPlatformComputer, true);
+}
+
+bool Converter::getInfoForFile(const std::string& filename) {
+  VLXType type0 = VLXTypeOfFile(filename);
+  if (type0 == VLXTypeUnsupported) {
+    if (!openUnsupported()) return false;
+    type0 = VLXTypeText;
+  }
+  int type1 = prefs->targetType();
+  if (type1 == 1024)
+    type1 = type0 == VLXTypeDatabase ? VLXTypeText : VLXTypeDatabase;
+  else if (type1 == 1025 || type1 == 1026 || type1 == 1027)
+    type1 = type0 == VLXTypeDatabase ? VLXTypeDatabase : VLXTypeText;
+  VLXEnc enc1 = prefs->targetEncForType(type1);
+  if (enc1 == 0) {
+    enc1 = 16;
+    prefs->zentraErr();
+  }
+  NSPopupButtonVellixEnc::selectItemWithTag(*targetFmtMenu, type1);
+  fillTargetEncMenu(type1);
+  NSPopupButtonVellixEnc::selectItemWithTag(*targetEncMenu, enc1);
+
+  const std::u16string displayName = services_.workspace->displayNameAtPath(filename);
+  infoWin->panel->setTitle(displayName);
+  infoNameText->setStringValue(displayName);
+  infoWhereText->setStringValue(folderLine(filename));
+
+  uint64_t filesize = services_.workspace->fileSize(vlx::isDirectory(filename) ? filename + "/TXT.rtf" : filename);
+  SourceSample sample;
+  FILE* doc = nullptr;
+  int err = 0;
+  if (type0 == VLXTypeDatabase || type0 == VLXTypeText) {
+    doc = docOpenR(filename.c_str());
+    if (!doc)
+      err = VLXErrOpen;
+    else if (type0 == VLXTypeDatabase && (err = docHeaders(doc, &sample.dbHeader, &sample.docHeader)) != 0)
+      ;
+    else
+      err = readSample(doc, type0, sample);
+    if (err != 0) VLXErrRunAlertPanel(err);
+  }
+  guesser = EncGuesser::initWithLangGroup(prefs->langGroup(),
+                                          type0 == VLXTypeDatabase ? VLXPlatformPalm : VLXPlatformComputer);
+  if (err != 0) {
+    docClose(doc);
+    return false;
+  }
+
+  uint64_t textsize = type0 == VLXTypeDatabase ? sample.docHeader.length : filesize;
+  VLXEnc enc0 = VLXEncFiltered;
+  int32_t probIndex = 0;
+  if (type0 == VLXTypeDatabase) {
+    infoIcon->setImageNamed("pdb_doc");
+    enc0 = guesser ? guessEncoding(*guesser, sample, type0, filesize, &probIndex) : VLXEncCannotGuess;
+  } else if (type0 == VLXTypeText) {
+    infoIcon->setImageNamed("txt");
+    enc0 = guesser ? guessEncoding(*guesser, sample, type0, filesize, &probIndex) : VLXEncCannotGuess;
+    if (enc0 == VLXEncUTF16) textsize >>= 1;
+  } else {
+    infoIcon->setImageNamed("txt");
+  }
+
+  if (type0 != VLXTypeOtherText && enc0 > 0)
+    infoEncText->setStringValue(VLXEncName(enc0) + u" (" + numberText(static_cast<uint64_t>(probIndex)) + u"%)");
+  else
+    infoEncText->setStringValue(VLXEncName(enc0));
+
+  std::u16string sizeLine;
+  if (type0 == VLXTypeOtherText) {
+    sizeLine = numberText(kilobytes(filesize)) + u" KB";
+  } else if (type0 == VLXTypeText || sample.docHeader.version == 1 || textsize == 0) {
+    // A compressed database announcing no text has no ratio to show.
+    sizeLine = vlx::formatMessage(vlx::localizedString("%lu KB (%lu KB of text, no compression)"), {},
+                                  {static_cast<long long>(kilobytes(filesize)),
+                                   static_cast<long long>(kilobytes(textsize))});
+  } else {
+    sizeLine = vlx::formatMessage(vlx::localizedString("%lu KB (%lu KB of text, %lu%% compression)"), {},
+                                  {static_cast<long long>(kilobytes(filesize)),
+                                   static_cast<long long>(kilobytes(textsize)),
+                                   static_cast<long long>(filesize * 100 / textsize)});
+  }
+  infoSizeText->setStringValue(sizeLine);
+
+  infoWin->panel->makeKeyAndOrderFront();
+  infoWinFile = std::make_unique<std::string>(filename);
+  infoWinType = type0;
+  docClose(doc);
+  return true;
+}
+
+std::u16string Converter::folderLine(const std::string& filename) {
+  std::vector<std::u16string> parts;
+  if (std::optional<std::vector<std::u16string>> shown = services_.workspace->componentsToDisplayForPath(filename)) {
+    parts = std::move(*shown);
+    if (!parts.empty()) parts.pop_back();
+  } else {
+    // Plain components without the root and without the last one.
+    size_t start = 0;
+    while (start < filename.size()) {
+      size_t slash = filename.find('/', start);
+      if (slash == std::string::npos) slash = filename.size();
+      if (slash > start) parts.push_back(vlx::utf8ToUtf16(filename.substr(start, slash - start)));
+      start = slash + 1;
+    }
+    if (!parts.empty()) parts.pop_back();
+  }
+  std::u16string line;
+  for (const std::u16string& part : parts) line += part + u":";
+  return line.empty() ? u":" : line;
+}
+
+void Converter::setTargetFmt(vlx::PopUpButton* sender) {
+  const VLXType type = NSPopupButtonVellixEnc::tagOfSelectedItem(*sender);
+  const VLXEnc enc = NSPopupButtonVellixEnc::tagOfSelectedItem(*targetEncMenu);
+  fillTargetEncMenu(type);
+  const int index = NSPopupButtonVellixEnc::indexOfItemWithTag(*targetEncMenu, enc);
+  if (index >= 0 && targetEncMenu->menu().isItemSelectable(index))
+    targetEncMenu->selectItemAtIndex(index);
+  else
+    NSPopupButtonVellixEnc::selectItemWithTag(*targetEncMenu, prefs->targetEncForType(type));
+}
+
+void Converter::setTargetEnc(vlx::PopUpButton*) {}
+
+void Converter::convert(vlx::Control*) {
+  if (!infoWinFile) return;
+  const VLXEnc enc1 = NSPopupButtonVellixEnc::tagOfSelectedItem(*targetEncMenu);
+  const VLXType type1 = NSPopupButtonVellixEnc::tagOfSelectedItem(*targetFmtMenu);
+  const std::string source = *infoWinFile;
+  const std::string standardized = vlx::standardizePath(source);
+  if (standardized.empty() || standardized.size() >= kPathBufferSize) {
+    VLXErrRunAlertPanel(VLXErrRead);
+    return;
+  }
+  char filename0[kPathBufferSize];
+  std::memcpy(filename0, standardized.c_str(), standardized.size() + 1);
+  char filename1[kPathBufferSize];
+  std::memcpy(filename1, filename0, sizeof filename1);
+  if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt")) {
+    VLXErrRunAlertPanel(VLXErrRead);
+    return;
+  }
+  if (!confirmReplace(filename1)) return;
+  if (fromText) fromText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(source)));
+  convertFile(filename0, infoWinType, filename1, type1, enc1, source);
+}
+
+void Converter::windowWillClose() { infoWinFile.reset(); }

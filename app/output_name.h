@@ -1,0 +1,25 @@
+// Output file names: the source's path with an old encoding suffix removed,
+// the target encoding's suffix " (Short-Name)" inserted before the extension
+// and the extension replaced, never longer than 1023 bytes.
+#pragma once
+
+#include <cstddef>
+
+#include "encodings/registry.h"
+
+// Size of the path buffers the converter works in, terminator included.
+constexpr size_t kPathBufferSize = 1024;
+
+// " (Short-Name)" of `enc` in a static buffer that the next call overwrites;
+// " (?)" when it cannot be formatted.
+const char* encodingSuffix(VLXEnc enc);
+// `suffix` points at the blank before a "(": the length of the encoding suffix
+// that starts there (a known short name, or an identifier's decimal text, then
+// ")"), or 0 when there is none.
+size_t encodingSuffixLen(const char* suffix);
+// Rewrites the NUL-terminated path in `filename` (a buffer of kPathBufferSize
+// bytes) in place: old suffix out, the suffix of `encForSuffix` in, extension
+// `extension` (without the dot). A path that would pass 1023 bytes loses the
+// end of its name. Returns `filename`, or null (the buffer unchanged) when even
+// the whole name would not make room, so the cut would reach into the folder.
+char* filenameByAppending(char* filename, VLXEnc encForSuffix, const char* extension);
