@@ -170,6 +170,7 @@ class WidgetFactory {
   virtual std::unique_ptr<ComboBox> makeComboBox(Window* on) = 0;
   virtual std::unique_ptr<PopUpControl> makePopUpButton(Window* on) = 0;
   virtual std::unique_ptr<ImageView> makeImageView(Window* on) = 0;
+  virtual std::unique_ptr<ProgressIndicator> makeProgressIndicator(Window* on) = 0;
 };
 
 }  // namespace vlx

@@ -60,6 +60,10 @@ std::unique_ptr<ImageView> HeadlessWidgetFactory::makeImageView(Window* on) {
   return std::make_unique<HeadlessImageView>(on);
 }
 
+std::unique_ptr<ProgressIndicator> HeadlessWidgetFactory::makeProgressIndicator(Window*) {
+  return std::make_unique<HeadlessProgressIndicator>();
+}
+
 int HeadlessBackend::runAlertPanel(const std::u16string& title, const std::u16string& message,
                                    const std::u16string& defaultButton,
                                    const std::u16string* alternateButton,

@@ -136,6 +136,20 @@ class HeadlessImageView : public HeadlessControl<ImageView> {
   std::string name_;
 };
 
+class HeadlessProgressIndicator : public ProgressIndicator {
+ public:
+  void setMaxValue(double value) override { maxValue = value; }
+  void setDoubleValue(double value) override {
+    doubleValue = value;
+    values.push_back(value);
+  }
+  void setIndeterminate(bool flag) override { indeterminate = flag; }
+  double maxValue = 100;
+  double doubleValue = 0;
+  bool indeterminate = false;
+  std::vector<double> values;  // every value set, in order
+};
+
 class HeadlessWidgetFactory : public WidgetFactory {
  public:
   std::unique_ptr<Window> makeWindow(const std::u16string& title) override;
@@ -145,6 +159,7 @@ class HeadlessWidgetFactory : public WidgetFactory {
   std::unique_ptr<ComboBox> makeComboBox(Window* on) override;
   std::unique_ptr<PopUpControl> makePopUpButton(Window* on) override;
   std::unique_ptr<ImageView> makeImageView(Window* on) override;
+  std::unique_ptr<ProgressIndicator> makeProgressIndicator(Window* on) override;
 };
 
 // The headless application object and library backend.

@@ -1,0 +1,81 @@
+// The output-name rule: suffixes, extensions and the 1023-byte limit.
+#include "app/output_name.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string appended(const std::string& path, VLXEnc enc, const char* ext) {
+  char buffer[kPathBufferSize];
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  if (!filenameByAppending(buffer, enc, ext)) return "<refused>";
+  return buffer;
+}
+
+TEST(OutputName, WorkedExamples) {
+  const struct {
+    const char* path;
+    VLXEnc enc;
+    const char* ext;
+    const char* result;
+  } cases[] = {
+      {"/Books/Book.txt", 17, "pdb", "/Books/Book (Win-CE).pdb"},
+      {"/Books/Book (ISO-CE).txt", 17, "txt", "/Books/Book (Win-CE).txt"},
+      {"/Books/Book (ISO-CE).pdb", 168, "txt", "/Books/Book (UTF-16).txt"},
+      {"/Books/Book (Notes).txt", 17, "pdb", "/Books/Book (Notes) (Win-CE).pdb"},
+      {"/Books/Book (ISO-CE) old.txt", 17, "pdb", "/Books/Book (ISO-CE) old (Win-CE).pdb"},
+      {"/Books/Book(ISO-CE).txt", 17, "txt", "/Books/Book(ISO-CE) (Win-CE).txt"},
+      {"/Books/letter.rtfd", 168, "txt", "/Books/letter (UTF-16).txt"},
+      {"/Books/archive.tar.gz", 10, "pdb", "/Books/archive.tar (Win-W).pdb"},
+      {"/Books/README", 10, "txt", "/Books/README (Win-W).txt"},
+      {"/Books/.profile", 10, "txt", "/Books/.profile (Win-W).txt"},
+      {"/Books.old/notes", 10, "pdb", "/Books.old/notes (Win-W).pdb"},
+      {"/Books/Chapter (1).txt", 17, "pdb", "/Books/Chapter (Win-CE).pdb"},
+      {"/Books/Chapter (12).txt", 17, "pdb", "/Books/Chapter (12) (Win-CE).pdb"},
+      {"Book.txt", 17, "pdb", "Book (Win-CE).pdb"},
+      {"/Books/Book (Win-CE)", 16, "txt", "/Books/Book (ISO-CE).txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(appended(c.path, c.enc, c.ext), c.result) << c.path;
+}
+
+TEST(OutputName, SuffixesAndTheirLengths) {
+  EXPECT_STREQ(encodingSuffix(17), " (Win-CE)");
+  EXPECT_EQ(encodingSuffixLen(" (Win-CE).txt"), 9u);
+  EXPECT_EQ(encodingSuffixLen(" (1).txt"), 4u);
+  EXPECT_EQ(encodingSuffixLen(" (12).txt"), 0u);
+  EXPECT_EQ(encodingSuffixLen(" (Notes)"), 0u);
+  EXPECT_EQ(encodingSuffixLen(" ("), 0u);
+}
+
+// A folder part that brings the path to `total` bytes with `name`.
+std::string pathOfLength(size_t total, const std::string& name) {
+  std::string folder = "/";
+  while (folder.size() + name.size() + 1 < total) folder += folder.size() % 100 == 99 ? '/' : 'd';
+  if (folder.back() == '/') folder.back() = 'd';
+  std::string path = folder + "/" + name;
+  EXPECT_EQ(path.size(), total);
+  return path;
+}
+
+TEST(OutputName, StaysWithin1023Bytes) {
+  // 200 characters before ".txt" in a 1020-byte path: room 3, the suffix
+  // overwrites the name's last 6 characters.
+  const std::string name(200, 'n');
+  const std::string path = pathOfLength(1020, name + ".txt");
+  const std::string out = appended(path, 17, "txt");
+  ASSERT_EQ(out.size(), 1023u);
+  EXPECT_EQ(out.substr(out.size() - 4 - 9 - 194), std::string(194, 'n') + " (Win-CE).txt");
+
+  // No room for a longer extension either: the name gives way to both.
+  const std::string out2 = appended(pathOfLength(1023, name + ".gz"), 10, "pdb");
+  ASSERT_EQ(out2.size(), 1023u);
+  EXPECT_EQ(out2.substr(out2.size() - 13), "n (Win-W).pdb");
+
+  // A name too short to make room is refused rather than cutting into the folder.
+  EXPECT_EQ(appended(pathOfLength(1023, "ab.txt"), 17, "pdb"), "<refused>");
+}
+
+}  // namespace
