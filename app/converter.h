@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ class Converter {
   // Opens the project's web page in the user's browser; beeps when it cannot.
   void donate(vlx::Control* sender);
 
+  // Told of every file written: the source as handed over and the output.
+  std::function<void(const std::string&, const std::string&)> onConverted;
   // Files of the processed groups that were not converted: failed, refused
   // or skipped (a front end turns this into its exit status).
   int filesNotConverted = 0;

@@ -150,6 +150,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   if (err == 0) {
     if (type1 == VLXTypeDatabase && prefs->doOpenInHSM())
       services_.workspace->openFile(file1str, "HotSync Manager", true);
+    if (onConverted) onConverted(filename, file1str);
     return true;
   }
   VLXErrRunAlertPanel(err);

@@ -1,0 +1,134 @@
+// vellix: Vellix Converter in a terminal. The files named on the command line
+// arrive as one file group, as files handed to the desktop program at launch,
+// and go through the same controller; the program ends when the group is done.
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/cli_options.h"
+#include "app/main_interface.h"
+#include "app/terminal_front.h"
+#include "platform/desktop_workspace.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/localization.h"
+#include "platform/terminal/terminal_backend.h"
+#include "prefs/domain.h"
+
+#ifndef VELLIX_LOCALEDIR
+#define VELLIX_LOCALEDIR "/usr/local/share/locale"
+#endif
+#ifndef VELLIX_VERSION
+#define VELLIX_VERSION "0"
+#endif
+
+namespace {
+
+// The terminal has no Open panel; nothing is ever chosen in it.
+class NoOpenPanel : public vlx::OpenPanel {
+ public:
+  std::optional<std::vector<std::string>> runModal(bool) override { return std::nullopt; }
+};
+
+// Files come from the desktop with absolute paths; a relative path from the
+// command line is taken from the current folder, without resolving links.
+std::string absolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '~') return path;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  bindtextdomain("vellix", VELLIX_LOCALEDIR);
+  bind_textdomain_codeset("vellix", "UTF-8");
+  textdomain("vellix");
+
+  std::string error;
+  std::optional<CliOptions> options = parseCommandLine(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "vellix: %s\nTry 'vellix --help' for more information.\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("vellix %s\n", VELLIX_VERSION);
+    return 0;
+  }
+  const bool nothingToDo = options->files.empty() && !options->infoFile && !options->listEncodings &&
+                           !options->showPreferences && options->sets.empty();
+  if (nothingToDo || (options->infoFile && !options->files.empty())) {
+    std::fprintf(stderr, "vellix: %s\nTry 'vellix --help' for more information.\n",
+                 nothingToDo ? "no file given" : "--info takes one file and converts nothing");
+    return 2;
+  }
+
+  vlx::UserDefaults::setProgramDomainName(vlx::kConverterDomain);
+  Prefs prefs;
+  prefs.init();
+  // One-run overrides, set after the start-up steps so that they never reach
+  // the stored settings.
+  vlx::UserDefaults::standardUserDefaults().setArgumentDomain(options->overrides);
+
+  vlx::TerminalBackend::Options termOptions;
+  termOptions.interactive = isatty(STDIN_FILENO) && !options->yes;
+  termOptions.replace = options->replace;
+  termOptions.showProgress = isatty(STDERR_FILENO);
+  vlx::TerminalBackend terminal(termOptions);
+  vlx::setPlatformBackend(&terminal);
+  vlx::DesktopWorkspace workspace;
+  NoOpenPanel openPanel;
+  vlx::HeadlessWidgetFactory widgets;
+  MainInterface ui(widgets, Converter::Services{&terminal, &workspace, &openPanel}, prefs);
+  TerminalFront front(ui, terminal);
+  ui.converter.onConverted = [&terminal](const std::string& source, const std::string& output) {
+    terminal.say(vlx::formatMessage(vlx::localizedString("Converted %@ to %@"),
+                                    {vlx::utf8ToUtf16(source), vlx::utf8ToUtf16(output)}));
+  };
+
+  if (options->listEncodings) {
+    TerminalFront::printEncodingMenus(stdout);
+    return 0;
+  }
+  if (!options->sets.empty() || options->showPreferences) {
+    int status = 0;
+    for (const auto& [key, value] : options->sets) {
+      const int result = front.setPreference(key, value, error);
+      if (result != 0) {
+        std::fprintf(stderr, "vellix: %s=%s: %s\n", key.c_str(), value.c_str(),
+                     result == 1 && error.empty() ? "not changed" : error.c_str());
+        status = std::max(status, result);
+        error.clear();
+      }
+    }
+    if (options->showPreferences) front.printPreferences(stdout);
+    return status;
+  }
+
+  Converter& converter = ui.converter;
+  converter.applicationWillFinishLaunching();
+  if (options->infoFile) {
+    terminal.modifierFlags = vlx::kOptionKeyMask;
+    converter.applicationOpenFile(absolutePath(*options->infoFile));
+  } else {
+    for (const std::string& file : options->files) converter.applicationOpenFile(absolutePath(file));
+  }
+  // The welcome panel needs someone to answer it; without a terminal it
+  // stays due for the next run.
+  const bool welcomeDue = prefs.isThisFirstLaunch() && !termOptions.interactive;
+  if (welcomeDue) terminal.setWindowHandler(ui.welcomeWindow, [&](vlx::Window&) { prefs.stopWelcomePanel(nullptr); });
+  converter.applicationDidFinishLaunching();
+  terminal.run();
+  if (welcomeDue) prefs.defaults().removePersistentDomainForName(vlx::kConverterDomain);
+
+  if (options->infoFile) return front.printInfo(stdout) ? 0 : 1;
+  return converter.filesNotConverted == 0 ? 0 : 1;
+}
