@@ -15,6 +15,7 @@
 #include "app/main_interface.h"
 #include "encodings/zentra.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/localization.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "tests/platform/temp_config_home.h"
@@ -34,7 +35,9 @@ class AppFixture : public ::testing::Test {
   // around the files handed over at launch. `settings` are stored first.
   MainInterface& launch(const DefaultsDictionary& settings = {{"VersionID", int64_t{19}}},
                         const std::vector<std::string>& launchFiles = {}) {
-    if (!settings.empty()) EXPECT_TRUE(other.setPersistentDomain(settings, kConverterDomain));
+    if (!settings.empty()) {
+      EXPECT_TRUE(other.setPersistentDomain(settings, kConverterDomain));
+    }
     defaults = std::make_unique<UserDefaults>(kConverterDomain);
     prefs = std::make_unique<Prefs>(*defaults);
     prefs->init();
