@@ -93,12 +93,13 @@ class Converter {
   // or skipped (a front end turns this into its exit status).
   int filesNotConverted = 0;
 
+  // The folder line of the information panel: "Disk:Users:me:" and the like.
+  std::u16string folderLine(const std::string& filename);
+
  private:
   bool convertOneOfGroup(const std::string& filename, int typeRule);
   // Asks before a file at `filename1` is replaced; true to go on.
   bool confirmReplace(const char* filename1);
-  // The folder line of the information panel: "Disk:Users:me:" and the like.
-  std::u16string folderLine(const std::string& filename);
   // Fills the target controls of the information panel for `type1`.
   void fillTargetEncMenu(VLXType type1);
   vlx::Application& app() { return *services_.application; }
