@@ -1,0 +1,97 @@
+// The encoding question and the pop-up tag additions.
+#include <gtest/gtest.h>
+
+#include "app/popup_tag_additions.h"
+#include "tests/app/app_fixture.h"
+
+namespace vlx::testing {
+namespace {
+
+using NSPopupButtonVellixEnc::indexOfItemWithTag;
+using NSPopupButtonVellixEnc::selectItemWithTag;
+using NSPopupButtonVellixEnc::tagOfSelectedItem;
+
+class DialogsTest : public AppFixture {
+ protected:
+  void SetUp() override { launch(); }
+  Dialogs& d() { return ui->dialogs; }
+  HeadlessPopUpButton& menu() { return headless(d().askEncWinEncMenu); }
+  // Runs the question, answering it with `answer` in the window.
+  VLXEnc ask(VLXType type, VLXEnc enc, int32_t prob, std::function<void()> answer) {
+    backend.modalScript.push_back([answer](Window&) { answer(); });
+    return d().askForEncodingOfFile("/books/a.txt", type, enc, prob);
+  }
+};
+
+TEST_F(DialogsTest, TheMenuListsTheFilesSideWithoutPlainASCII) {
+  ask(VLXTypeDatabase, 17, 40, [this] { ui->askEncGoButton->sendAction(); });
+  EXPECT_EQ(indexOfItemWithTag(menu(), 169), -1);
+  EXPECT_EQ(indexOfItemWithTag(menu(), 8), -1);
+  EXPECT_NE(indexOfItemWithTag(menu(), 10), -1);
+  ask(VLXTypeText, 17, 40, [this] { ui->askEncGoButton->sendAction(); });
+  EXPECT_NE(indexOfItemWithTag(menu(), 169), -1);
+  EXPECT_EQ(indexOfItemWithTag(menu(), 8), -1);
+  EXPECT_EQ(d().curType, VLXTypeText);
+  EXPECT_FALSE(ui->askEncWindow->isVisible());
+}
+
+TEST_F(DialogsTest, Answers) {
+  EXPECT_EQ(ask(VLXTypeText, 17, 40, [this] { ui->askEncGoButton->sendAction(); }), 17);
+  EXPECT_EQ(ask(VLXTypeText, 17, 40, [this] {
+              menu().pickTag(16);
+              ui->askEncGoButton->sendAction();
+            }),
+            16);
+  EXPECT_EQ(ask(VLXTypeText, 17, 40, [this] {
+              menu().pickTag(16);
+              ui->askEncStopButton->sendAction();
+            }),
+            0);
+  // Nothing proposed: the first item shows, and accepting answers 17.
+  EXPECT_EQ(ask(VLXTypeText, 0, 40, [this] {
+              EXPECT_EQ(menu().indexOfSelectedItem(), 0);
+              ui->askEncGoButton->sendAction();
+            }),
+            17);
+}
+
+TEST_F(DialogsTest, TheMessageKeepsItsFormat) {
+  const std::u16string format = d().askEncWinMsgField->stringValue();
+  ask(VLXTypeText, 17, 45, [this] { ui->askEncGoButton->sendAction(); });
+  const std::u16string first = d().askEncWinMsgField->stringValue();
+  EXPECT_NE(first.find(u"Central European - Windows"), std::u16string::npos);
+  EXPECT_NE(first.find(u"/books/a.txt"), std::u16string::npos);
+  EXPECT_NE(first.find(u"45 %"), std::u16string::npos);
+  ask(VLXTypeText, 17, 0, [this] { ui->askEncGoButton->sendAction(); });
+  EXPECT_EQ(d().askEncWinMsgField->stringValue(), u"");
+  ask(VLXTypeText, 16, 30, [this] { ui->askEncGoButton->sendAction(); });
+  EXPECT_NE(d().askEncWinMsgField->stringValue().find(u"30 %"), std::u16string::npos);
+  EXPECT_EQ(*d().dlogMessageFormat, format);
+}
+
+TEST_F(DialogsTest, TagAdditions) {
+  HeadlessPopUpButton popup(nullptr);
+  EXPECT_EQ(tagOfSelectedItem(popup), 0);
+  selectItemWithTag(popup, 3);
+  EXPECT_EQ(popup.indexOfSelectedItem(), -1);
+  popup.menu().addItem(vlx::MenuItem::separatorItem());
+  vlx::MenuItem a;
+  a.tag = 0;
+  a.title = u"zero";
+  popup.menu().addItem(a);
+  a.tag = 7;
+  popup.menu().addItem(a);
+  // Separators carry 0 as well but are never found.
+  EXPECT_EQ(indexOfItemWithTag(popup, 0), 1);
+  selectItemWithTag(popup, 7);
+  EXPECT_EQ(tagOfSelectedItem(popup), 7);
+  selectItemWithTag(popup, 99);
+  EXPECT_EQ(popup.indexOfSelectedItem(), 0);
+  NSPopupButtonVellixEnc::itemWithTagSetEnabled(popup, 7, false);
+  EXPECT_FALSE(popup.menu().itemAtIndex(2).enabled);
+  EmptyPopupButton::awakeFromNib(popup);
+  EXPECT_EQ(popup.numberOfItems(), 0);
+}
+
+}  // namespace
+}  // namespace vlx::testing
