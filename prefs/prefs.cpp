@@ -31,7 +31,10 @@ bool Prefs::init() {
   if (defaults_.integerForKey(keys::kLanguageGroup) == 0 &&
       defaults_.integerForKey(keys::kSourceVellixEncoding) == 0)
     defaults_.setInteger(VLXEncWinWestern, keys::kSourceVellixEncoding);
-  defaults_.setInteger(keys::kVersionCurrent, keys::kVersionID);
+  // Stamped at every start; a domain that already carries the stamp is not
+  // rewritten, so a start costs no settings write.
+  if (defaults_.integerForKey(keys::kVersionID) != keys::kVersionCurrent)
+    defaults_.setInteger(keys::kVersionCurrent, keys::kVersionID);
   return true;
 }
 
