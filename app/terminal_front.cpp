@@ -34,6 +34,29 @@ void printMenu(FILE* out, const vlx::Menu& menu, int32_t marked) {
   }
 }
 
+// The same, two items a line, for a question that follows the list.
+void printMenuInColumns(FILE* out, const vlx::Menu& menu, int32_t marked) {
+  std::vector<std::string> cells;
+  const auto flush = [&] {
+    for (size_t i = 0; i < cells.size(); i += 2)
+      std::fprintf(out, "%-40s%s\n", cells[i].c_str(), i + 1 < cells.size() ? cells[i + 1].c_str() : "");
+    cells.clear();
+  };
+  for (const vlx::MenuItem& item : menu.items()) {
+    if (item.separator) {
+      flush();
+      continue;
+    }
+    std::string title = utf16ToUtf8(item.title);
+    if (title.size() > 26) title = title.substr(0, 25) + "~";
+    char cell[96];
+    std::snprintf(cell, sizeof cell, "%c%4d %-8s %s", item.tag == marked ? '*' : ' ', item.tag,
+                  VLXEncShortNameCString(item.tag), title.c_str());
+    cells.push_back(cell);
+  }
+  flush();
+}
+
 // Picks the item that `text` names in `button`: its tag, or for encoding
 // menus its short name. False when no selectable item matches.
 bool pick(vlx::PopUpControl& button, const std::string& text) {
@@ -73,11 +96,14 @@ std::u16string TerminalFront::progressLine() const {
 
 void TerminalFront::askEncoding() {
   Dialogs& d = ui_.dialogs;
-  terminal_.say(localizedString("The source encoding is not sure."));
-  if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
   const VLXEnc proposed = d.askEncEncoding;
   if (terminal_.options().interactive) {
-    printMenu(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed);
+    terminal_.say(u"");
+    printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed);
+  }
+  terminal_.say(localizedString("The source encoding is not sure."));
+  if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
+  if (terminal_.options().interactive) {
     for (;;) {
       std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
           localizedString("Encoding (number or short name; Enter for %@, s to stop): "), {VLXEncName(proposed)}));
@@ -120,9 +146,9 @@ void TerminalFront::welcome() {
 void TerminalFront::chooseGenericEncoding() {
   Prefs& p = ui_.prefs;
   if (terminal_.options().interactive) {
-    terminal_.say(localizedString("Generic text encoding: the one encoding assumed for text files."));
     const VLXEnc current = NSPopupButtonVellixEnc::tagOfSelectedItem(*p.sourceEncodingGenTMenu);
-    printMenu(terminal_.options().out, p.sourceEncodingGenTMenu->menu(), current);
+    printMenuInColumns(terminal_.options().out, p.sourceEncodingGenTMenu->menu(), current);
+    terminal_.say(localizedString("Generic text encoding: the one encoding assumed for text files."));
     for (;;) {
       std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
           localizedString("Encoding (number or short name; Enter for %@): "), {VLXEncName(current)}));

@@ -76,10 +76,15 @@ int TerminalBackend::runAlertPanel(const std::u16string& title, const std::u16st
   std::u16string question = title;
   if (!message.empty()) question += u"\n" + message;
   size_t defaultIndex = 0;
-  // Without a terminal to ask, an existing file is kept unless replacing was asked for.
-  if (!options_.interactive && alternateButton && title == localizedString("Replace existing file?") &&
-      !options_.replace)
-    defaultIndex = 1;
+  // Replacing asked for on the command line needs no question; without a
+  // terminal to ask, an existing file is kept otherwise.
+  if (alternateButton && title == localizedString("Replace existing file?")) {
+    if (options_.replace) {
+      say(question + u"\n-> " + defaultButton);
+      return 1;
+    }
+    if (!options_.interactive) defaultIndex = 1;
+  }
   const size_t chosen = choose(question, answers, defaultIndex);
   if (!options_.interactive && answers.size() > 1) say(u"-> " + answers[chosen]);
   return chosen == 0 ? 1 : chosen == 1 ? 0 : -1;
