@@ -55,118 +55,121 @@ MainInterface::MainInterface(vlx::WidgetFactory& factory, Converter::Services se
 }
 
 void MainInterface::buildInfoPanel(vlx::WidgetFactory& f) {
-  windows_.push_back(f.makeWindow(vlx::localizedString("Info")));
+  windows_.push_back(f.makeWindow("infoWin", vlx::localizedString("Info")));
   infoWindow = windows_.back().get();
   infoPanel.panel = infoWindow;
   converter.infoWin = &infoPanel;
-  converter.infoNameText = keep(f.makeTextField(infoWindow));
-  converter.infoWhereText = keep(f.makeTextField(infoWindow));
-  converter.infoSizeText = keep(f.makeTextField(infoWindow));
-  converter.infoEncText = keep(f.makeTextField(infoWindow));
-  converter.infoIcon = keep(f.makeImageView(infoWindow));
-  converter.targetFmtMenu = keep(f.makePopUpButton(infoWindow));
-  converter.targetFmtMenu->menu().addItem(item("Vellix", VLXTypeDatabase));
-  converter.targetFmtMenu->menu().addItem(item("Text File", VLXTypeText));
+  converter.infoNameText = keep(f.makeTextField(infoWindow, "infoNameText"));
+  converter.infoWhereText = keep(f.makeTextField(infoWindow, "infoWhereText"));
+  converter.infoSizeText = keep(f.makeTextField(infoWindow, "infoSizeText"));
+  converter.infoEncText = keep(f.makeTextField(infoWindow, "infoEncText"));
+  converter.infoIcon = keep(f.makeImageView(infoWindow, "infoIcon"));
+  converter.targetFmtMenu = keep(f.makePopUpButton(infoWindow, "targetFmtMenu"));
+  if (converter.targetFmtMenu->numberOfItems() == 0) {
+    converter.targetFmtMenu->menu().addItem(item("Vellix", VLXTypeDatabase));
+    converter.targetFmtMenu->menu().addItem(item("Text File", VLXTypeText));
+  }
   converter.targetFmtMenu->setAction([this] { converter.setTargetFmt(converter.targetFmtMenu); });
-  converter.targetEncMenu = keep(f.makePopUpButton(infoWindow));
+  converter.targetEncMenu = keep(f.makePopUpButton(infoWindow, "targetEncMenu"));
   EmptyPopupButton::awakeFromNib(*converter.targetEncMenu);
   converter.targetEncMenu->setAction([this] { converter.setTargetEnc(converter.targetEncMenu); });
-  convertButton = keep(f.makeButton(infoWindow, vlx::localizedString("Convert")));
+  convertButton = keep(f.makeButton(infoWindow, "convertButton", vlx::localizedString("Convert")));
   converter.convertButton = convertButton;
   convertButton->setAction([this] { converter.convert(convertButton); });
   infoWindow->onWillClose = [this] { converter.windowWillClose(); };
 }
 
 void MainInterface::buildConversionWindow(vlx::WidgetFactory& f) {
-  windows_.push_back(f.makeWindow(vlx::localizedString("Converting")));
+  windows_.push_back(f.makeWindow("convertWin", vlx::localizedString("Converting")));
   convertWindow = windows_.back().get();
   converter.convertWin = convertWindow;
-  converter.fromText = keep(f.makeTextField(convertWindow));
-  converter.toText = keep(f.makeTextField(convertWindow));
-  converter.fromEncText = keep(f.makeTextField(convertWindow));
-  converter.toEncText = keep(f.makeTextField(convertWindow));
-  converter.convertProgress = keep(f.makeProgressIndicator(convertWindow));
+  converter.fromText = keep(f.makeTextField(convertWindow, "fromText"));
+  converter.toText = keep(f.makeTextField(convertWindow, "toText"));
+  converter.fromEncText = keep(f.makeTextField(convertWindow, "fromEncText"));
+  converter.toEncText = keep(f.makeTextField(convertWindow, "toEncText"));
+  converter.convertProgress = keep(f.makeProgressIndicator(convertWindow, "convertProgress"));
 }
 
 void MainInterface::buildEncodingQuestion(vlx::WidgetFactory& f) {
-  windows_.push_back(f.makeWindow(vlx::localizedString("Source Encoding")));
+  windows_.push_back(f.makeWindow("askEncWin", vlx::localizedString("Source Encoding")));
   askEncWindow = windows_.back().get();
   dialogs.askEncWin = askEncWindow;
-  dialogs.askEncWinMsgField = keep(f.makeTextField(askEncWindow));
+  dialogs.askEncWinMsgField = keep(f.makeTextField(askEncWindow, "askEncWinMsgField"));
   // The message format: the proposed encoding's name, the file's path and the
   // guesser's sureness, in this order.
-  dialogs.askEncWinMsgField->setStringValue(vlx::localizedString(
+  if (dialogs.askEncWinMsgField->stringValue().empty())
+    dialogs.askEncWinMsgField->setStringValue(vlx::localizedString(
       "The encoding of the file seems to be %@, but the guess is not sure enough.\n"
       "File: %@\nSureness: %i %%\nChoose the encoding the file is in."));
-  dialogs.askEncWinEncMenu = keep(f.makePopUpButton(askEncWindow));
+  dialogs.askEncWinEncMenu = keep(f.makePopUpButton(askEncWindow, "askEncWinEncMenu"));
   EmptyPopupButton::awakeFromNib(*dialogs.askEncWinEncMenu);
   dialogs.askEncWinEncMenu->setAction([this] { dialogs.askEncWinSetEnc(dialogs.askEncWinEncMenu); });
-  askEncGoButton = keep(f.makeButton(askEncWindow, vlx::localizedString("Convert")));
+  askEncGoButton = keep(f.makeButton(askEncWindow, "askEncGoButton", vlx::localizedString("Convert")));
   askEncGoButton->setAction([this] { dialogs.askEncWinGo(askEncGoButton); });
-  askEncStopButton = keep(f.makeButton(askEncWindow, vlx::localizedString("Stop")));
+  askEncStopButton = keep(f.makeButton(askEncWindow, "askEncStopButton", vlx::localizedString("Stop")));
   askEncStopButton->setAction([this] { dialogs.askEncWinStop(askEncStopButton); });
 }
 
 void MainInterface::buildPreferences(vlx::WidgetFactory& f) {
-  windows_.push_back(f.makeWindow(vlx::localizedString("Preferences")));
+  windows_.push_back(f.makeWindow("prefsWin", vlx::localizedString("Preferences")));
   prefsWindow = windows_.back().get();
   vlx::Window* w = prefsWindow;
   prefs.prefsWin = w;
-  prefs.revertButton = keep(f.makeButton(w, vlx::localizedString("Revert")));
+  prefs.revertButton = keep(f.makeButton(w, "revertButton", vlx::localizedString("Revert")));
   prefs.revertButton->setAction([this] { prefs.revert(prefs.revertButton); });
 
-  prefs.sourceEncodingTMenu = keep(f.makePopUpButton(w));
-  prefs.sourceEncodingTMenu->menu().addItem(item("Guess", 0));
+  prefs.sourceEncodingTMenu = keep(f.makePopUpButton(w, "sourceEncodingTMenu"));
+  if (prefs.sourceEncodingTMenu->numberOfItems() == 0) prefs.sourceEncodingTMenu->menu().addItem(item("Guess", 0));
   prefs.sourceEncodingTMenu->setAction([this] { prefs.setSourceEncT(prefs.sourceEncodingTMenu); });
-  prefs.sourceEncodingPMenu = keep(f.makePopUpButton(w));
-  prefs.sourceEncodingPMenu->menu().addItem(item("Guess", 0));
+  prefs.sourceEncodingPMenu = keep(f.makePopUpButton(w, "sourceEncodingPMenu"));
+  if (prefs.sourceEncodingPMenu->numberOfItems() == 0) prefs.sourceEncodingPMenu->menu().addItem(item("Guess", 0));
   prefs.sourceEncodingPMenu->setAction([this] { prefs.setSourceEncP(prefs.sourceEncodingPMenu); });
-  prefs.langGroupMenu = keep(f.makePopUpButton(w));
-  addLanguageGroupItems(prefs.langGroupMenu->menu());
+  prefs.langGroupMenu = keep(f.makePopUpButton(w, "langGroupMenu"));
+  if (prefs.langGroupMenu->numberOfItems() == 0) addLanguageGroupItems(prefs.langGroupMenu->menu());
   prefs.langGroupMenu->setAction([this] { prefs.setLangGroup(prefs.langGroupMenu); });
-  prefs.targetEncodingTMenu = keep(f.makePopUpButton(w));
+  prefs.targetEncodingTMenu = keep(f.makePopUpButton(w, "targetEncodingTMenu"));
   prefs.targetEncodingTMenu->setAction([this] { prefs.setTargetEncT(prefs.targetEncodingTMenu); });
-  prefs.targetEncodingPMenu = keep(f.makePopUpButton(w));
-  prefs.targetEncodingPMenu->menu().addItem(item("Zentra", 0));
+  prefs.targetEncodingPMenu = keep(f.makePopUpButton(w, "targetEncodingPMenu"));
+  if (prefs.targetEncodingPMenu->numberOfItems() == 0) prefs.targetEncodingPMenu->menu().addItem(item("Zentra", 0));
   prefs.targetEncodingPMenu->setAction([this] { prefs.setTargetEncP(prefs.targetEncodingPMenu); });
-  prefs.targetFormatMenu = keep(f.makePopUpButton(w));
-  addTargetFormatItems(prefs.targetFormatMenu->menu());
+  prefs.targetFormatMenu = keep(f.makePopUpButton(w, "targetFormatMenu"));
+  if (prefs.targetFormatMenu->numberOfItems() == 0) addTargetFormatItems(prefs.targetFormatMenu->menu());
   prefs.targetFormatMenu->setAction([this] { prefs.setTargetFmt(prefs.targetFormatMenu); });
-  prefs.zentraEncodingField = keep(f.makeTextField(w));
+  prefs.zentraEncodingField = keep(f.makeTextField(w, "zentraEncodingField"));
 
-  prefs.askButton = keep(f.makeCheckBox(w, vlx::localizedString("Ask when the guess is less sure than")));
+  prefs.askButton = keep(f.makeCheckBox(w, "askButton", vlx::localizedString("Ask when the guess is less sure than")));
   prefs.askButton->setAction([this] { prefs.setAskNotSure(prefs.askButton); });
-  prefs.askCombo = keep(f.makeComboBox(w));
+  prefs.askCombo = keep(f.makeComboBox(w, "askCombo"));
   prefs.askCombo->setAction([this] { prefs.setAskNotSureValue(prefs.askCombo); });
-  prefs.openInHSMButton = keep(f.makeCheckBox(w, vlx::localizedString("Open new databases in HotSync Manager")));
+  prefs.openInHSMButton = keep(f.makeCheckBox(w, "openInHSMButton", vlx::localizedString("Open new databases in HotSync Manager")));
   prefs.openInHSMButton->setAction([this] { prefs.setOpenInHSM(prefs.openInHSMButton); });
-  prefs.compressButton = keep(f.makeCheckBox(w, vlx::localizedString("Compress databases")));
+  prefs.compressButton = keep(f.makeCheckBox(w, "compressButton", vlx::localizedString("Compress databases")));
   prefs.compressButton->setAction([this] { prefs.setCompress(prefs.compressButton); });
-  prefs.autoQuitButton = keep(f.makeCheckBox(w, vlx::localizedString("Quit after converting the files it was opened with")));
+  prefs.autoQuitButton = keep(f.makeCheckBox(w, "autoQuitButton", vlx::localizedString("Quit after converting the files it was opened with")));
   prefs.autoQuitButton->setAction([this] { prefs.setAutoQuit(prefs.autoQuitButton); });
-  prefs.chooseSourceEncGenTButton = keep(f.makeButton(w, vlx::localizedString("Choose…")));
+  prefs.chooseSourceEncGenTButton = keep(f.makeButton(w, "chooseSourceEncGenTButton", vlx::localizedString("Choose…")));
   prefs.chooseSourceEncGenTButton->setAction([this] { prefs.chooseSourceEncGenT(prefs.chooseSourceEncGenTButton); });
 
-  windows_.push_back(f.makeWindow(vlx::localizedString("Generic Text Encoding")));
+  windows_.push_back(f.makeWindow("sourceEncGenTWin", vlx::localizedString("Generic Text Encoding")));
   sourceEncGenTSheet = windows_.back().get();
   prefs.sourceEncGenTWin = sourceEncGenTSheet;
-  prefs.sourceEncodingGenTMenu = keep(f.makePopUpButton(sourceEncGenTSheet));
+  prefs.sourceEncodingGenTMenu = keep(f.makePopUpButton(sourceEncGenTSheet, "sourceEncodingGenTMenu"));
   EmptyPopupButton::awakeFromNib(*prefs.sourceEncodingGenTMenu);
-  prefs.saveSourceEncGenTButton = keep(f.makeButton(sourceEncGenTSheet, vlx::localizedString("OK")));
+  prefs.saveSourceEncGenTButton = keep(f.makeButton(sourceEncGenTSheet, "saveSourceEncGenTButton", vlx::localizedString("OK")));
   prefs.saveSourceEncGenTButton->setAction([this] { prefs.saveSourceEncGenT(prefs.saveSourceEncGenTButton); });
 }
 
 void MainInterface::buildWelcomePanel(vlx::WidgetFactory& f) {
-  windows_.push_back(f.makeWindow(vlx::localizedString("Welcome to Vellix Converter")));
+  windows_.push_back(f.makeWindow("welcomeWin", vlx::localizedString("Welcome to Vellix Converter")));
   welcomeWindow = windows_.back().get();
   prefs.welcomeWin = welcomeWindow;
-  welcomeLangGroupMenu = keep(f.makePopUpButton(welcomeWindow));
-  addLanguageGroupItems(welcomeLangGroupMenu->menu());
+  welcomeLangGroupMenu = keep(f.makePopUpButton(welcomeWindow, "sourceEncodingGenTWelcomeMenu"));
+  if (welcomeLangGroupMenu->numberOfItems() == 0) addLanguageGroupItems(welcomeLangGroupMenu->menu());
   prefs.sourceEncodingGenTWelcomeMenu = welcomeLangGroupMenu;
   welcomeLangGroupMenu->setAction([this] { prefs.setLangGroup(welcomeLangGroupMenu); });
-  prefs.chooseSourceEncGenTWelcomeButton = keep(f.makeButton(welcomeWindow, vlx::localizedString("Choose…")));
+  prefs.chooseSourceEncGenTWelcomeButton = keep(f.makeButton(welcomeWindow, "chooseSourceEncGenTWelcomeButton", vlx::localizedString("Choose…")));
   prefs.chooseSourceEncGenTWelcomeButton->setAction(
       [this] { prefs.chooseSourceEncGenT(prefs.chooseSourceEncGenTWelcomeButton); });
-  welcomeCloseButton = keep(f.makeButton(welcomeWindow, vlx::localizedString("Start")));
+  welcomeCloseButton = keep(f.makeButton(welcomeWindow, "welcomeCloseButton", vlx::localizedString("Start")));
   welcomeCloseButton->setAction([this] { prefs.stopWelcomePanel(welcomeCloseButton); });
 }

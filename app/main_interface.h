@@ -2,6 +2,10 @@
 // information panel, the conversion window, the encoding question, the
 // preferences window with its sheet and the welcome panel, with the
 // controllers' outlets and actions connected, as an interface file would.
+// The fixed items of the pop-ups (the formats, the language groups, the
+// guess and Zentra items with tag 0) and the encoding question's message
+// format come from the front end's interface files where it has them; a
+// pop-up or field that arrives empty gets the built-in ones.
 #pragma once
 
 #include <memory>

@@ -159,18 +159,21 @@ class Application {
 namespace vlx {
 
 // Makes the windows and controls of one front end; the converter's interface
-// is put together from them.
+// is put together from them. Each is asked for by its outlet's name (the
+// window's for windows), so a front end whose layout comes from interface
+// files finds the widget of that name there; the title is the English
+// default, already localized, for front ends that make the widget themselves.
 class WidgetFactory {
  public:
   virtual ~WidgetFactory();
-  virtual std::unique_ptr<Window> makeWindow(const std::u16string& title) = 0;
-  virtual std::unique_ptr<TextField> makeTextField(Window* on) = 0;
-  virtual std::unique_ptr<CheckBox> makeCheckBox(Window* on, const std::u16string& title) = 0;
-  virtual std::unique_ptr<Button> makeButton(Window* on, const std::u16string& title) = 0;
-  virtual std::unique_ptr<ComboBox> makeComboBox(Window* on) = 0;
-  virtual std::unique_ptr<PopUpControl> makePopUpButton(Window* on) = 0;
-  virtual std::unique_ptr<ImageView> makeImageView(Window* on) = 0;
-  virtual std::unique_ptr<ProgressIndicator> makeProgressIndicator(Window* on) = 0;
+  virtual std::unique_ptr<Window> makeWindow(const char* name, const std::u16string& title) = 0;
+  virtual std::unique_ptr<TextField> makeTextField(Window* on, const char* name) = 0;
+  virtual std::unique_ptr<CheckBox> makeCheckBox(Window* on, const char* name, const std::u16string& title) = 0;
+  virtual std::unique_ptr<Button> makeButton(Window* on, const char* name, const std::u16string& title) = 0;
+  virtual std::unique_ptr<ComboBox> makeComboBox(Window* on, const char* name) = 0;
+  virtual std::unique_ptr<PopUpControl> makePopUpButton(Window* on, const char* name) = 0;
+  virtual std::unique_ptr<ImageView> makeImageView(Window* on, const char* name) = 0;
+  virtual std::unique_ptr<ProgressIndicator> makeProgressIndicator(Window* on, const char* name) = 0;
 };
 
 }  // namespace vlx

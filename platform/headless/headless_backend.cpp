@@ -38,29 +38,29 @@ std::vector<int32_t> HeadlessPopUpButton::tags() const {
   return out;
 }
 
-std::unique_ptr<Window> HeadlessWidgetFactory::makeWindow(const std::u16string& title) {
+std::unique_ptr<Window> HeadlessWidgetFactory::makeWindow(const char*, const std::u16string& title) {
   return std::make_unique<HeadlessWindow>(title);
 }
-std::unique_ptr<TextField> HeadlessWidgetFactory::makeTextField(Window* on) {
+std::unique_ptr<TextField> HeadlessWidgetFactory::makeTextField(Window* on, const char*) {
   return std::make_unique<HeadlessTextField>(on);
 }
-std::unique_ptr<CheckBox> HeadlessWidgetFactory::makeCheckBox(Window* on, const std::u16string& title) {
+std::unique_ptr<CheckBox> HeadlessWidgetFactory::makeCheckBox(Window* on, const char*, const std::u16string& title) {
   return std::make_unique<HeadlessCheckBox>(on, title);
 }
-std::unique_ptr<Button> HeadlessWidgetFactory::makeButton(Window* on, const std::u16string& title) {
+std::unique_ptr<Button> HeadlessWidgetFactory::makeButton(Window* on, const char*, const std::u16string& title) {
   return std::make_unique<HeadlessButton>(on, title);
 }
-std::unique_ptr<ComboBox> HeadlessWidgetFactory::makeComboBox(Window* on) {
+std::unique_ptr<ComboBox> HeadlessWidgetFactory::makeComboBox(Window* on, const char*) {
   return std::make_unique<HeadlessComboBox>(on);
 }
-std::unique_ptr<PopUpControl> HeadlessWidgetFactory::makePopUpButton(Window* on) {
+std::unique_ptr<PopUpControl> HeadlessWidgetFactory::makePopUpButton(Window* on, const char*) {
   return std::make_unique<HeadlessPopUpButton>(on);
 }
-std::unique_ptr<ImageView> HeadlessWidgetFactory::makeImageView(Window* on) {
+std::unique_ptr<ImageView> HeadlessWidgetFactory::makeImageView(Window* on, const char*) {
   return std::make_unique<HeadlessImageView>(on);
 }
 
-std::unique_ptr<ProgressIndicator> HeadlessWidgetFactory::makeProgressIndicator(Window*) {
+std::unique_ptr<ProgressIndicator> HeadlessWidgetFactory::makeProgressIndicator(Window*, const char*) {
   return std::make_unique<HeadlessProgressIndicator>();
 }
 

@@ -152,14 +152,14 @@ class HeadlessProgressIndicator : public ProgressIndicator {
 
 class HeadlessWidgetFactory : public WidgetFactory {
  public:
-  std::unique_ptr<Window> makeWindow(const std::u16string& title) override;
-  std::unique_ptr<TextField> makeTextField(Window* on) override;
-  std::unique_ptr<CheckBox> makeCheckBox(Window* on, const std::u16string& title) override;
-  std::unique_ptr<Button> makeButton(Window* on, const std::u16string& title) override;
-  std::unique_ptr<ComboBox> makeComboBox(Window* on) override;
-  std::unique_ptr<PopUpControl> makePopUpButton(Window* on) override;
-  std::unique_ptr<ImageView> makeImageView(Window* on) override;
-  std::unique_ptr<ProgressIndicator> makeProgressIndicator(Window* on) override;
+  std::unique_ptr<Window> makeWindow(const char* name, const std::u16string& title) override;
+  std::unique_ptr<TextField> makeTextField(Window* on, const char* name) override;
+  std::unique_ptr<CheckBox> makeCheckBox(Window* on, const char* name, const std::u16string& title) override;
+  std::unique_ptr<Button> makeButton(Window* on, const char* name, const std::u16string& title) override;
+  std::unique_ptr<ComboBox> makeComboBox(Window* on, const char* name) override;
+  std::unique_ptr<PopUpControl> makePopUpButton(Window* on, const char* name) override;
+  std::unique_ptr<ImageView> makeImageView(Window* on, const char* name) override;
+  std::unique_ptr<ProgressIndicator> makeProgressIndicator(Window* on, const char* name) override;
 };
 
 // The headless application object and library backend.
