@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include "platform/document_reader.h"
 #include "platform/headless/headless_backend.h"
 
 namespace vlx {
@@ -12,7 +13,12 @@ namespace {
 Backend* installedBackend = nullptr;
 
 Backend& builtInBackend() {
-  static HeadlessBackend headless;
+  // Until a front end installs its own, the text document types are those
+  // of the library's document reader.
+  struct BuiltIn : HeadlessBackend {
+    BuiltIn() { textTypes = documentReaderExtensions(); }
+  };
+  static BuiltIn headless;
   return headless;
 }
 }  // namespace
