@@ -58,7 +58,7 @@ class HtmlWalker {
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
         if (pre_ > 0)
-          out_.appendUtf8(textOf(node));
+          out_.appendVerbatimUtf8(textOf(node));
         else
           out_.appendUtf8Collapsed(textOf(node));
         return false;

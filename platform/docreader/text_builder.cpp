@@ -15,7 +15,7 @@ void TextBuilder::put(char16_t c) { part().text.push_back(c); }
 void TextBuilder::putVisible(char16_t c) {
   Part& p = part();
   if (lineEmpty()) {
-    if (c == ' ') return;
+    if (c == ' ' && !verbatim_) return;
     if (!p.prefix.empty()) {
       p.text += p.prefix;
       p.prefix.clear();
@@ -75,6 +75,12 @@ void TextBuilder::setLinePrefixUtf8(std::string_view utf8) {
 void TextBuilder::appendUtf8(std::string_view utf8) {
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   append(std::u16string_view(reinterpret_cast<const char16_t*>(s.getBuffer()), static_cast<size_t>(s.length())));
+}
+
+void TextBuilder::appendVerbatimUtf8(std::string_view utf8) {
+  verbatim_ = true;
+  appendUtf8(utf8);
+  verbatim_ = false;
 }
 
 void TextBuilder::endParagraph() {

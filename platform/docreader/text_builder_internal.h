@@ -18,6 +18,8 @@ class TextBuilder {
   void appendCollapsed(std::u16string_view text);
   void appendUtf8Collapsed(std::string_view utf8);
   void appendUtf8(std::string_view utf8);
+  // Preformatted text: kept as it stands, blanks at the start of a line too.
+  void appendVerbatimUtf8(std::string_view utf8);
 
   // Ends the paragraph: a line end unless the line is still empty. Inside a
   // table cell paragraphs are separated by a blank instead.
@@ -61,6 +63,7 @@ class TextBuilder {
 
   Part bodyPart_;
   Part notesPart_;
+  bool verbatim_ = false;
   int cellDepth_ = 0;
   int noteDepth_ = 0;
 };

@@ -40,7 +40,14 @@ XmlDoc parseHtmlUtf8(std::string_view utf8) {
   if (ctxt == nullptr) return nullptr;
   const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
   xmlDoc* doc = htmlCtxtReadMemory(ctxt, utf8.data(), clampedSize(utf8.size()), "document.html", "UTF-8", options);
+  // The parser recovers from errors but halts on its limits (nesting deeper
+  // than 256 elements): the rest of the document would be lost silently.
+  bool halted = ctxt->disableSAX != 0;
   htmlFreeParserCtxt(ctxt);
+  if (halted && doc != nullptr) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
   return XmlDoc(doc);
 }
 

@@ -19,7 +19,9 @@ using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
 // libxml2's size and depth limits kept. Null when the document is not
 // well-formed.
 XmlDoc parseXml(std::string_view data);
-// Parses HTML given in UTF-8, recovering from errors as browsers do.
+// Parses HTML given in UTF-8, recovering from errors as browsers do; null
+// when the parser had to stop (nesting beyond its limit of 256 elements),
+// since the rest of the document would be lost.
 XmlDoc parseHtmlUtf8(std::string_view utf8);
 
 // The element's name without its prefix.
