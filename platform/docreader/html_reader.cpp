@@ -7,7 +7,12 @@ namespace vlx::docreader {
 
 int readHtml(std::string_view data, std::u16string& text, const Limits&) {
   XmlDoc doc = parseHtmlDocument(data);
-  if (doc == nullptr) return data.empty() ? 0 : VLXErrDamaged;
+  if (doc == nullptr) {
+    // The parser makes no document of a blank file: that is an empty text.
+    bool blank = data.find_first_not_of(" \t\r\n\f") == std::string_view::npos;
+    text.clear();
+    return blank ? 0 : VLXErrDamaged;
+  }
   TextBuilder out;
   appendHtmlText(doc.get(), out);
   text = out.take();

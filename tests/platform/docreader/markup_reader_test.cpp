@@ -54,6 +54,7 @@ TEST(HtmlReader, ReadsText) {
       {"malformed", "<p>unclosed <b>bold <i>both</p>text", "unclosed bold both\ntext\n"},
       {"note back link", "<p>Note.<a href=\"#r\" role=\"doc-backlink\">↩</a></p>", "Note.\n"},
       {"empty", "", ""},
+      {"blank", " \r\n\t ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Html, c.data), c.text) << c.name;
 }
