@@ -83,6 +83,12 @@ void TextBuilder::appendVerbatimUtf8(std::string_view utf8) {
   verbatim_ = false;
 }
 
+void TextBuilder::appendVerbatim(std::u16string_view text) {
+  verbatim_ = true;
+  append(text);
+  verbatim_ = false;
+}
+
 void TextBuilder::endParagraph() {
   if (cellDepth_ > 0 && noteDepth_ == 0) {
     part().pendingBlank = true;

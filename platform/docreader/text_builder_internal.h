@@ -20,6 +20,7 @@ class TextBuilder {
   void appendUtf8(std::string_view utf8);
   // Preformatted text: kept as it stands, blanks at the start of a line too.
   void appendVerbatimUtf8(std::string_view utf8);
+  void appendVerbatim(std::u16string_view text);
 
   // Ends the paragraph: a line end unless the line is still empty. Inside a
   // table cell paragraphs are separated by a blank instead.

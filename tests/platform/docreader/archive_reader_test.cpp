@@ -34,22 +34,40 @@ const std::string kManifest =
     "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
     "<item id=\"c1\" href=\"text/one.xhtml\" media-type=\"application/xhtml+xml\"/>"
     "<item id=\"c2\" href=\"text/ch%202.html\" media-type=\"text/html\"/>"
+    "<item id=\"c3\" href=\"text/three.xhtml\" media-type=\"application/xhtml+xml\"/>"
     "<item id=\"img\" href=\"images/cover.png\" media-type=\"image/png\"/>";
 
 doctest::Members epubMembers(const std::string& spine) {
   return {{"mimetype", "application/epub+zip"},
           {"META-INF/container.xml", kContainer},
           {"OPS/book.opf", opf(kManifest, spine)},
-          {"OPS/nav.xhtml", xhtml("<nav><ol><li>Chapter one</li><li>Chapter two</li></ol></nav>")},
+          {"OPS/nav.xhtml", xhtml("<nav><ol><li><a href=\"text/one.xhtml\">Chapter one</a></li><li><a "
+                                  "href=\"text/ch%202.html#s1\">Chapter  Two</a></li><li><a "
+                                  "href=\"text/three.xhtml\">Epilogue</a></li></ol></nav>")},
           {"OPS/text/one.xhtml", xhtml("<h1>Chapter one</h1><p>First.</p>")},
           {"OPS/text/ch 2.html", "<html><body><h1>Chapter two<p>Second &amp; last.</body>"},
-          {"OPS/images/cover.png", "\x89PNG"}};
+          {"OPS/images/cover.png", "\x89PNG"},
+          {"OPS/text/three.xhtml", xhtml("<p>The end.</p>")}};
 }
 
-TEST(EpubReader, ReadsTheSpineInOrder) {
-  std::string spine = "<itemref idref=\"nav\"/><itemref idref=\"img\"/><itemref idref=\"c2\"/><itemref idref=\"c1\"/>";
+// Chapters in spine order; a title from the table of contents only where the
+// chapter's first lines lack it.
+TEST(EpubReader, ReadsTheSpineInOrderWithTitles) {
+  std::string spine =
+      "<itemref idref=\"nav\"/><itemref idref=\"img\"/><itemref idref=\"c2\"/><itemref idref=\"c1\"/>"
+      "<itemref idref=\"c3\"/>";
   EXPECT_EQ(doctest::read(Format::Epub, zipOf(epubMembers(spine))),
-            "Chapter two\nSecond & last.\nChapter one\nFirst.\n");
+            "Chapter two\nSecond & last.\nChapter one\nFirst.\nEpilogue\nThe end.\n");
+
+  // An older book's NCX gives the titles when there is no navigation document.
+  doctest::Members members = epubMembers("");
+  std::string manifest = kManifest.substr(kManifest.find("<item id=\"c1\""));
+  manifest += "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+  members[2].second = opf(manifest, "<itemref idref=\"c3\"/><itemref idref=\"c1\"/>");
+  members.push_back({"OPS/toc.ncx",
+                     "<ncx><navMap><navPoint><navLabel><text>Epilogue</text></navLabel><content "
+                     "src=\"text/three.xhtml\"/></navPoint></navMap></ncx>"});
+  EXPECT_EQ(doctest::read(Format::Epub, zipOf(members)), "Epilogue\nThe end.\nChapter one\nFirst.\n");
 }
 
 TEST(EpubReader, ReportsDamagedPackages) {
@@ -159,7 +177,9 @@ TEST(ArchiveReaders, RefuseArchiveBombs) {
   members[4].second = xhtml("<p>" + std::string(600 << 10, 'a') + "</p>");
   members[5].second = xhtml("<p>" + std::string(600 << 10, 'b') + "</p>");
   EXPECT_EQ(doctest::read(Format::Epub, zipOf(members), limits), kErrMemory);
-  EXPECT_EQ(doctest::read(Format::Epub, zipOf(members)).size(), (1200u << 10) + 2);
+  std::string text = doctest::read(Format::Epub, zipOf(members));  // within the default budget
+  EXPECT_NE(text.find(std::string(600 << 10, 'a') + "\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string(600 << 10, 'b') + "\n"), std::string::npos);
 }
 
 // Damage inside a compressed part, or a cut archive, is reported as such.

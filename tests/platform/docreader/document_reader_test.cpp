@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "doc_test_util.h"
 #include "engine/errors.h"
@@ -47,6 +48,29 @@ TEST_P(PandocDocument, YieldsTheSourcesText) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PandocDocument,
                          ::testing::Values("rtf", "html", "odt", "docx", "epub", "fb2"));
+
+// Several threads reading documents at once get what one thread gets.
+TEST(DocumentReader, ReadsFromSeveralThreadsAtOnce) {
+  const char* formats[] = {"rtf", "html", "odt", "docx", "epub", "fb2"};
+  std::vector<std::string> expected;
+  for (const char* format : formats) {
+    int rc = 1;
+    expected.push_back(readDocument(kDocs + "doc." + format, rc));
+  }
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round)
+        for (size_t f = 0; f < expected.size(); ++f) {
+          int rc = 1;
+          if (readDocument(kDocs + "doc." + formats[(f + t) % 6], rc) != expected[(f + t) % 6] || rc != 0)
+            ++mismatches[t];
+        }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
 
 TEST(DocumentReader, ListsItsExtensions) {
   EXPECT_EQ(vlx::documentReaderExtensions(),
