@@ -58,7 +58,8 @@ bool isSkippedDestination(std::string_view word) {
       "latentstyles", "datastore", "objdata", "generator", "annotation", "atnid", "atnauthor",
       "bkmkstart", "bkmkend", "private", "userprops", "docvar", "template", "nonshppict",
       "shppict", "sp", "pgdsctbl", "xe", "tc", "field_instruction", "operator", "password",
-      "passwordhash", "protusertbl", "wgrffmtfilter", "mmathPr", "pnseclvl", "listpicture"};
+      "passwordhash", "protusertbl", "wgrffmtfilter", "mmathPr", "pnseclvl", "listpicture", "ftnsep",
+      "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn"};
   for (std::string_view w : words)
     if (w == word) return true;
   return false;
@@ -78,6 +79,7 @@ struct Group {
   bool fontTable = false;
   bool inTable = false;   // \intbl: paragraph ends separate a cell's text
   bool ownsNote = false;  // closing this group ends a footnote
+  bool inUpr = false;     // \upr: an ANSI text with its Unicode twin in \ud
 };
 
 class RtfReader {
@@ -318,6 +320,17 @@ class RtfReader {
       g.ignorable = false;
       return;
     }
+    if (word == "upr") {
+      // Only the Unicode version (\ud) is read, not the ANSI one beside it.
+      g.skip = true;
+      g.inUpr = true;
+      return;
+    }
+    if (word == "ud" && g.inUpr) {
+      g.skip = false;
+      g.ignorable = false;
+      return;
+    }
     if (word == "fonttbl") {
       g.fontTable = true;
       g.skip = true;
@@ -346,7 +359,7 @@ class RtfReader {
     else if (word == "plain") g.font = -1;
     else if (word == "pard") g.inTable = false;
     else if (word == "intbl") g.inTable = true;
-    else if (word == "par") endParagraph(false);
+    else if (word == "par" || word == "sect" || word == "page") endParagraph(false);
     else if (word == "line") endParagraph(true);
     else if (word == "tab") emit(u'\t');
     else if (word == "cell" || word == "nestcell") {

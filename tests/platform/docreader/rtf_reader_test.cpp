@@ -47,6 +47,8 @@ TEST(RtfReader, ReadsText) {
       {"footnote after the body",
        "{\\rtf1 Text{\\super\\chftn}{\\*\\footnote\\pard\\plain\\chftn  Note text.} more.\\par Next.\\par}",
        "Text1 more.\nNext.\n1 Note text.\n"},
+      {"Unicode twin of an ANSI text", "{\\rtf1 {\\upr{a\\'e8}{\\*\\ud{a\\u269?}}}}", "ač\n"},
+      {"footnote separators", "{\\rtf1 {\\*\\ftnsep \\chftnsep}{\\ftnsepc x}text\\page next}", "text\nnext\n"},
       {"unterminated", "{\\rtf1 abc", "abc\n"},
       {"text after the document", "{\\rtf1 a}}}b", "a\n"},
       {"bad hex", "{\\rtf1 a\\'zzb}", "azzb\n"},
