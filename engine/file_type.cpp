@@ -3,6 +3,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,16 @@
 
 namespace {
 
-// The platform's text document types, asked for once per process on the
-// first lookup that gets past the fixed extensions.
-std::vector<std::u16string> genTxtTypes;
-bool genTxtTypesFetched = false;
+// The platform's text document types come from the backend installed at the
+// time of each lookup, so a front end that installs its backend after an early
+// lookup is still followed. Asking is serialized: a backend need not answer
+// from several threads at once.
+std::mutex genTxtTypesMutex;
+
+std::vector<std::u16string> genTxtTypes() {
+  std::lock_guard<std::mutex> lock(genTxtTypesMutex);
+  return vlx::platformBackend().textDocumentTypes();
+}
 
 // The part after the last "." of the path's last component; empty when none.
 std::string extensionOf(const std::string& path) {
@@ -41,12 +48,9 @@ VLXType VLXTypeOfFile(const std::string& path) {
   std::u16string extension = lowerCased(extensionOf(path));
   if (extension == u"pdb") return VLXTypeDatabase;
   if (extension == u"txt" || extension == u"text") return VLXTypeText;
-  if (!genTxtTypesFetched) {
-    genTxtTypes = vlx::platformBackend().textDocumentTypes();
-    genTxtTypesFetched = true;
-  }
+  const std::vector<std::u16string> types = genTxtTypes();
   // Exact comparison: a list entry with capitals never matches.
-  if (std::find(genTxtTypes.begin(), genTxtTypes.end(), extension) != genTxtTypes.end())
+  if (std::find(types.begin(), types.end(), extension) != types.end())
     return VLXTypeOtherText;
   return VLXTypeUnsupported;
 }

@@ -1,4 +1,6 @@
-// Reading the plain text of other text documents.
+// The platform's document reader: the plain text of rich-text, HTML and other
+// text documents, and the list of file-name extensions it reads. The converter
+// reads every document typed VLXTypeOtherText through it.
 #pragma once
 
 #include <string>
@@ -7,6 +9,28 @@
 #include "platform/export.h"
 
 namespace vlx {
+
+// File-name extensions (lower case, without the dot) of the documents
+// readTextDocument reads: rtf, rtfd, html, htm, xhtml, odt, docx, epub, fb2.
 VLX_EXPORT std::vector<std::u16string> documentReaderExtensions();
+
+// Reads the plain text of the document at `path` (a folder for an rtfd
+// package), chosen by the extension of its name in any case. Paragraphs become
+// lines ending in LF; table rows become lines with their cells separated by
+// tabs; footnotes follow the text. Returns 0 and fills `text` on success;
+// otherwise a negative engine error code, leaving `text` empty:
+//   VLXErrOpen (-1)    the file cannot be opened (missing, no permission, a
+//                      folder where a file is due or the reverse), or its
+//                      extension is not one of documentReaderExtensions();
+//   VLXErrDamaged (-4) the document is damaged or not of its type: no RTF
+//                      signature, malformed XML, a damaged archive, a missing
+//                      part, nesting deeper than the reader allows;
+//   VLXErrRead (-5)    reading the file failed;
+//   VLXErrMemory (-7)  the document is too large: the file is over 256 MiB, or
+//                      an archive's parts would inflate beyond 256 MiB (an
+//                      archive bomb is refused before it is inflated), or
+//                      memory ran out.
+// Never throws; safe to call from several threads at once.
 VLX_EXPORT int readTextDocument(const std::string& path, std::u16string& text);
+
 }  // namespace vlx

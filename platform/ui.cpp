@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/document_reader.h"
+
 namespace vlx {
 
 ProgressIndicator::~ProgressIndicator() = default;
@@ -19,7 +21,8 @@ class DefaultBackend : public Backend {
     return 1;
   }
   int runModalSession(ModalSession*) override { return 0; }
-  std::vector<std::u16string> textDocumentTypes() override { return {}; }
+  // The documents the library's own reader reads.
+  std::vector<std::u16string> textDocumentTypes() override { return documentReaderExtensions(); }
 };
 
 std::atomic<Backend*> installedBackend{nullptr};

@@ -1,19 +1,28 @@
-// Typing files by extension, with the platform's list asked for once.
-//
-// The list is cached for the life of the process, so one test covers every
-// case that reaches it.
+// Typing files by extension against the installed backend's list of text
+// document types.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "engine/file_type.h"
+#include "platform/document_reader.h"
 #include "platform/headless/headless_backend.h"
 
 namespace {
 
-TEST(FileType, TypesByExtensionAndAsksThePlatformOnce) {
+// Installs a backend for one test and restores the built-in one after it.
+class FileType : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend.textTypes = {u"rtf", u"html", u"DOC", u"\u00e9t"};
+    vlx::setPlatformBackend(&backend);
+  }
+  void TearDown() override { vlx::setPlatformBackend(nullptr); }
   vlx::HeadlessBackend backend;
-  backend.textTypes = {u"rtf", u"html", u"DOC", u"\u00e9t"};
-  vlx::setPlatformBackend(&backend);
+};
 
+TEST_F(FileType, TypesByExtension) {
   // The fixed extensions, in any case, never consult the platform.
   const std::pair<const char*, VLXType> fixed[] = {
       {"/books/Book.pdb", VLXTypeDatabase}, {"Book.PDB", VLXTypeDatabase},
@@ -35,13 +44,45 @@ TEST(FileType, TypesByExtensionAndAsksThePlatformOnce) {
       {"image.png", VLXTypeUnsupported},
   };
   for (auto [path, type] : listed) EXPECT_EQ(VLXTypeOfFile(path), type) << path;
-  EXPECT_EQ(backend.textTypesRequests, 1);
+}
 
-  // Kept for the process: a changed list is not seen.
+TEST_F(FileType, FollowsTheInstalledBackendAndItsList) {
+  // An empty entry types names without an extension.
   backend.textTypes = {u""};
-  EXPECT_EQ(VLXTypeOfFile("README"), VLXTypeUnsupported);
-  EXPECT_EQ(backend.textTypesRequests, 1);
+  EXPECT_EQ(VLXTypeOfFile("README"), VLXTypeOtherText);
+  EXPECT_EQ(VLXTypeOfFile("letter.rtf"), VLXTypeUnsupported);
+
+  // A lookup made before a front end installs its backend pins nothing.
   vlx::setPlatformBackend(nullptr);
+  EXPECT_EQ(VLXTypeOfFile("README"), VLXTypeUnsupported);
+  vlx::HeadlessBackend later;
+  later.textTypes = {u"readme"};
+  vlx::setPlatformBackend(&later);
+  EXPECT_EQ(VLXTypeOfFile("x.readme"), VLXTypeOtherText);
+  EXPECT_EQ(later.textTypesRequests, 1);
+}
+
+TEST_F(FileType, BuiltInBackendListsTheDocumentReadersFormats) {
+  vlx::setPlatformBackend(nullptr);
+  EXPECT_EQ(vlx::platformBackend().textDocumentTypes(), vlx::documentReaderExtensions());
+  for (const char* path : {"a.rtf", "a.RTFD/", "a.html", "a.htm", "a.xhtml", "a.odt", "a.docx", "a.epub",
+                           "a.fb2"})
+    EXPECT_EQ(VLXTypeOfFile(path), VLXTypeOtherText) << path;
+  EXPECT_EQ(VLXTypeOfFile("a.doc"), VLXTypeUnsupported);
+}
+
+TEST_F(FileType, LookupsFromSeveralThreads) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 200; ++i)
+        if (VLXTypeOfFile(i % 2 ? "a.rtf" : "a.png") != (i % 2 ? VLXTypeOtherText : VLXTypeUnsupported))
+          ++wrong[t];
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+  EXPECT_EQ(backend.textTypesRequests, 800);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+// Reads any bytes as an HTML document.
+#include "fuzz_doc_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  docfuzz::readAs(vlx::docreader::Format::Html, std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
