@@ -155,6 +155,8 @@ class Prefs {
   void readWindowValues();
   void showValues();
   void storeAllValues();
+  // Stores a check box's state in `field` and under `key`; Revert can undo it.
+  void storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key);
   void setBuiltInDefaults();
   void migrateFromV15();
   void writeStartKeys();

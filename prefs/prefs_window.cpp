@@ -108,10 +108,8 @@ void Prefs::revert(vlx::Control*) {
 }
 
 void Prefs::setAskNotSure(vlx::CheckBox* sender) {
-  askNotSure = sender->state();
-  defaults_.setBool(askNotSure, keys::kAskNotSure);
+  storeCheckBox(sender, askNotSure, keys::kAskNotSure);
   askCombo->setEnabled(askNotSure);
-  revertButton->setEnabled(true);
 }
 
 void Prefs::setAskNotSureValue(vlx::ComboBox* sender) {
@@ -206,23 +204,15 @@ void Prefs::setTargetFmt(vlx::PopUpControl* sender) {
   revertButton->setEnabled(true);
 }
 
-void Prefs::setOpenInHSM(vlx::CheckBox* sender) {
-  openInHSM = sender->state();
-  defaults_.setBool(openInHSM, keys::kOpenInHSM);
+void Prefs::storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key) {
+  field = sender->state();
+  defaults_.setBool(field, key);
   revertButton->setEnabled(true);
 }
 
-void Prefs::setCompress(vlx::CheckBox* sender) {
-  compress = sender->state();
-  defaults_.setBool(compress, keys::kCompress);
-  revertButton->setEnabled(true);
-}
-
-void Prefs::setAutoQuit(vlx::CheckBox* sender) {
-  autoQuit = sender->state();
-  defaults_.setBool(autoQuit, keys::kAutoQuit);
-  revertButton->setEnabled(true);
-}
+void Prefs::setOpenInHSM(vlx::CheckBox* sender) { storeCheckBox(sender, openInHSM, keys::kOpenInHSM); }
+void Prefs::setCompress(vlx::CheckBox* sender) { storeCheckBox(sender, compress, keys::kCompress); }
+void Prefs::setAutoQuit(vlx::CheckBox* sender) { storeCheckBox(sender, autoQuit, keys::kAutoQuit); }
 
 void Prefs::chooseSourceEncGenT(vlx::Control* sender) {
   vlx::Window* window = sender && sender->window() ? sender->window() : prefsWin;

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_fixture.h"
+#include "tests/app/spawn_program.h"
 
-extern char** environ;
 
 namespace vlx::testing {
 namespace {
@@ -33,19 +33,8 @@ class CliTest : public ::testing::Test {
   }
   // Starts vellix with `args`, standard input from /dev/null.
   pid_t start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {VELLIX_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (home.root() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (home.root() + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, VELLIX_PROGRAM, &actions, nullptr, cargs.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnProgram(VELLIX_PROGRAM, args, home.root() + "/out", home.root() + "/err");
+    EXPECT_GT(pid, 0);
     return pid;
   }
   Outcome finish(pid_t pid) {
