@@ -79,8 +79,11 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
   CliOptions o;
   opterr = 0;
   optind = 1;
-  const auto fail = [&error](const std::string& message) {
-    error = message;
+  // The message through the catalogue, with "%s" standing for `value`.
+  const auto fail = [&error](const char* message, const std::string& value = {}) {
+    error = vlx::utf16ToUtf8(vlx::localizedString(message));
+    const size_t at = error.find("%s");
+    if (at != std::string::npos) error.replace(at, 2, value);
     return std::nullopt;
   };
   for (;;) {
@@ -92,7 +95,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kInfo: o.infoFile = arg; break;
       case kFormat: {
         std::optional<int> f = parseTargetFormat(arg);
-        if (!f) return fail("unknown format '" + arg + "' (pdb, txt, other, same, ask, ask-once)");
+        if (!f) return fail("unknown format '%s' (pdb, txt, other, same, ask, ask-once)", arg);
         o.overrides[keys::kTargetFormat] = int64_t{*f};
         break;
       }
@@ -102,7 +105,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kSourceTxtEncoding: {
         const bool source = c == kSourcePdbEncoding || c == kSourceTxtEncoding;
         std::optional<int> e = parseEncoding(arg, source);
-        if (!e) return fail("unknown encoding '" + arg + "' (see --list-encodings)");
+        if (!e) return fail("unknown encoding '%s' (see --list-encodings)", arg);
         const char* key = c == kPdbEncoding         ? keys::kTargetVellixEncoding
                           : c == kTxtEncoding       ? keys::kTargetTextEncoding
                           : c == kSourcePdbEncoding ? keys::kSourceVellixEncoding
@@ -112,7 +115,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       }
       case kLangGroup: {
         std::optional<long> n = parseNumber(arg);
-        if (!n || (*n < 0 || (*n > 6 && (*n < 256 || *n > 511)))) return fail("unknown language group '" + arg + "' (0 to 6)");
+        if (!n || (*n < 0 || (*n > 6 && (*n < 256 || *n > 511)))) return fail("unknown language group '%s' (0 to 6)", arg);
         o.overrides[keys::kLanguageGroup] = int64_t{*n};
         break;
       }
@@ -144,7 +147,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kVersion: o.version = true; break;
       default: {
         const std::string bad = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
-        return fail("unknown option or missing value: '" + bad + "'");
+        return fail("unknown option or missing value: '%s'", bad);
       }
     }
   }

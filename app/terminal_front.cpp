@@ -16,6 +16,17 @@ using vlx::utf8ToUtf16;
 
 namespace {
 
+// A message from the catalogue with "%s" replaced by `a`, and a second "%s" by `b`.
+std::string message(const char* english, const std::string& a = {}, const std::string& b = {}) {
+  std::string text = utf16ToUtf8(localizedString(english));
+  for (const std::string* value : {&a, &b}) {
+    const size_t at = text.find("%s");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, *value);
+  }
+  return text;
+}
+
 std::string selectedTitle(const vlx::PopUpButton& button) {
   const vlx::MenuItem* item = button.selectedItem();
   return item ? utf16ToUtf8(item->title) : std::string();
@@ -227,14 +238,14 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
   const auto flag = [&](vlx::CheckBox* box) -> int {
     if (value == "yes" || value == "1" || value == "true" || value == "on") box->setState(true);
     else if (value == "no" || value == "0" || value == "false" || value == "off") box->setState(false);
-    else return error = "'" + value + "' is not yes or no", 2;
+    else return error = message("'%s' is not yes or no", value), 2;
     box->sendAction();
     return 0;
   };
   const auto menu = [&](vlx::PopUpControl* button, std::optional<int> tag) -> int {
     const int index = tag ? NSPopupButtonVellixEnc::indexOfItemWithTag(*button, *tag) : -1;
     if (index < 0 || !button->menu().isItemSelectable(index))
-      return error = "'" + value + "' is not a value of " + key + " (see --list-encodings and --help)", 2;
+      return error = message("'%s' is not a value of %s (see --list-encodings and --help)", value, key), 2;
     button->selectItemAtIndex(index);
     button->sendAction();
     return 0;
@@ -263,13 +274,13 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
     status = 0;
   } else if (key == keys::kSourceTextGenericEncoding) {
     if (!p.chooseSourceEncGenTButton->isEnabled()) {
-      error = "the generic text encoding is used only with the generic language group (LanguageGroup=0)";
+      error = message("the generic text encoding is used only with the generic language group (LanguageGroup=0)");
       status = 1;
     } else {
       std::optional<int> tag = parseEncoding(value, false);
       const int index = tag ? NSPopupButtonVellixEnc::indexOfItemWithTag(*p.sourceEncodingGenTMenu, *tag) : -1;
       if (index < 0) {
-        error = "'" + value + "' is not a text encoding (see --list-encodings)";
+        error = message("'%s' is not a text encoding (see --list-encodings)", value);
         status = 2;
       } else {
         p.sourceEncodingGenTMenu->selectItemAtIndex(index);
@@ -278,7 +289,7 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
       }
     }
   } else {
-    error = "unknown setting '" + key + "' (see --preferences)";
+    error = message("unknown setting '%s' (see --preferences)", key);
     status = 2;
   }
   // A refused change leaves the stored value as it was.

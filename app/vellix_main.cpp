@@ -32,6 +32,8 @@ class NoOpenPanel : public vlx::OpenPanel {
   std::optional<std::vector<std::string>> runModal(bool) override { return std::nullopt; }
 };
 
+std::string tr(const char* english) { return vlx::utf16ToUtf8(vlx::localizedString(english)); }
+
 // Files come from the desktop with absolute paths; a relative path from the
 // command line is taken from the current folder, without resolving links.
 std::string absolutePath(const std::string& path) {
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::optional<CliOptions> options = parseCommandLine(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "vellix: %s\nTry 'vellix --help' for more information.\n", error.c_str());
+    std::fprintf(stderr, "vellix: %s\n%s\n", error.c_str(), tr("Try 'vellix --help' for more information.").c_str());
     return 2;
   }
   if (options->help) {
@@ -66,8 +68,9 @@ int main(int argc, char** argv) {
   const bool nothingToDo = options->files.empty() && !options->infoFile && !options->listEncodings &&
                            !options->showPreferences && options->sets.empty();
   if (nothingToDo || (options->infoFile && !options->files.empty())) {
-    std::fprintf(stderr, "vellix: %s\nTry 'vellix --help' for more information.\n",
-                 nothingToDo ? "no file given" : "--info takes one file and converts nothing");
+    std::fprintf(stderr, "vellix: %s\n%s\n",
+                 tr(nothingToDo ? "no file given" : "--info takes one file and converts nothing").c_str(),
+                 tr("Try 'vellix --help' for more information.").c_str());
     return 2;
   }
 
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
       const int result = front.setPreference(key, value, error);
       if (result != 0) {
         std::fprintf(stderr, "vellix: %s=%s: %s\n", key.c_str(), value.c_str(),
-                     result == 1 && error.empty() ? "not changed" : error.c_str());
+                     result == 1 && error.empty() ? tr("not changed").c_str() : error.c_str());
         status = std::max(status, result);
         error.clear();
       }
