@@ -1,4 +1,8 @@
 // Expanding compressed text records.
+//
+// Away from the ends of the source and of the output, literal runs and
+// back-references are copied eight bytes at a time: the copy may write past
+// the token's own bytes, which the next token then overwrites.
 #include <cstring>
 
 #include "engine/codec.h"
@@ -14,34 +18,50 @@ int expandRecordChecked(const uint8_t* src, uint32_t srcLength, uint8_t* dst, ui
   uint32_t out = 0;
   int status = 0;
   while (in < srcLength) {
-    uint8_t c = src[in++];
-    if (c >= 0x01 && c <= 0x08) {
-      // A literal run; one cut short by the end of the record gives what is there.
-      uint32_t n = c;
-      if (n > srcLength - in) n = srcLength - in;
-      if (n > capacity - out) { status = VLXErrDamaged; break; }
-      std::memcpy(dst + out, src + in, n);
-      in += n;
-      out += n;
-    } else if (c < 0x80) {
-      if (out >= capacity) { status = VLXErrDamaged; break; }
-      dst[out++] = c;
-    } else if (c >= 0xC0) {
-      if (capacity - out < 2) { status = VLXErrDamaged; break; }
-      dst[out++] = ' ';
-      dst[out++] = c ^ 0x80;
-    } else {
+    const uint8_t c = src[in++];
+    if (c >= 0x80) {
+      if (c >= 0xC0) {
+        if (capacity - out < 2) { status = VLXErrDamaged; break; }
+        dst[out] = ' ';
+        dst[out + 1] = c ^ 0x80;
+        out += 2;
+        continue;
+      }
       // A back-reference whose second byte is missing produces nothing.
       if (in >= srcLength) break;
-      uint32_t v = (static_cast<uint32_t>(c) << 8) | src[in++];
-      uint32_t distance = (v >> 3) & 0x7FF;
-      uint32_t length = (v & 7) + 3;
+      const uint32_t v = (static_cast<uint32_t>(c) << 8) | src[in++];
+      const uint32_t distance = (v >> 3) & 0x7FF;
+      const uint32_t length = (v & 7) + 3;
       if (distance == 0 || distance > out || length > capacity - out) {
         status = VLXErrDamaged;
         break;
       }
-      // Byte by byte: a distance below the length repeats the last bytes.
-      for (uint32_t i = 0; i < length; ++i, ++out) dst[out] = dst[out - distance];
+      uint8_t* to = dst + out;
+      const uint8_t* from = to - distance;
+      if (distance >= 8 && capacity - out >= 16) {
+        // Each eight-byte block reads only bytes already final.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + 8, from + 8, 8);
+      } else {
+        // Byte by byte: a distance below the length repeats the last bytes.
+        for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+      }
+      out += length;
+    } else if (c >= 0x01 && c <= 0x08) {
+      // A literal run; one cut short by the end of the record gives what is there.
+      uint32_t n = c;
+      if (srcLength - in >= 8 && capacity - out >= 8) {
+        std::memcpy(dst + out, src + in, 8);
+      } else {
+        if (n > srcLength - in) n = srcLength - in;
+        if (n > capacity - out) { status = VLXErrDamaged; break; }
+        std::memcpy(dst + out, src + in, n);
+      }
+      in += n;
+      out += n;
+    } else {
+      if (out >= capacity) { status = VLXErrDamaged; break; }
+      dst[out++] = c;
     }
   }
   *written = out;

@@ -38,8 +38,10 @@ TEST(TextToPdb, WritesTheDatabaseLayout) {
   uint32_t now = static_cast<uint32_t>(std::time(nullptr) + 2082844800ull);
   EXPECT_LE(now - be32At(out, 36), 5u);
   EXPECT_LE(now - be32At(out, 40), 5u);
-  // Reading it back: no text records.
-  EXPECT_EQ(convertPdb(out, VLXTypeText, table.get()).rc, VLXErrDamaged);
+  // Reading it back gives the empty text.
+  PdbResult back = convertPdb(out, VLXTypeText, table.get());
+  EXPECT_EQ(back.rc, 0);
+  EXPECT_TRUE(back.out.empty());
 
   // Stored as is: records at 120 and 4216.
   Bytes text(5000, 'w');
