@@ -39,11 +39,17 @@ VLX_API int pdbDocConvert(FILE* doc0, const DatabaseHdrType* dbHeader,
 // Writes the text of `doc0` (or `fileText` when given) converted by `table` to
 // `doc1`: as a database named `dbName` (compressed or not) when type1 is
 // VLXTypeDatabase, else as plain text. Pumps `session` and advances `progress`
-// after each compressed record. A name longer than 31 bytes is cut to 31.
-// Returns 0 or an error code: -4 for a text needing more than 65534 records
-// (refused before anything is written), -5 when the file cannot be read, -6
-// when the output cannot be written, -7 no memory (or a file over 4 GB), -8
-// when the table gives no text (no table, or bytes that do not decode).
+// after each compressed record, on the calling thread. A name longer than 31
+// bytes is cut to 31.
+// `doc0` is read to its end: a regular file from its start; a source whose
+// size cannot be told by seeking (a pipe, a device, a file of the proc file
+// system) from where it stands, and refused with -10 once it has given more
+// than a database holds (65534 records of 4096 bytes).
+// Returns 0 or an error code: -5 when the source cannot be read, -6 when the
+// output cannot be written, -7 no memory (or a source over 4 GB for text
+// output), -8 when the table gives no text (no table, or bytes that do not
+// decode), -10 for a text a database cannot hold: refused before it is read
+// when the file's size already tells so, else before anything is written.
 VLX_API int txtDocConvert(FILE* doc0, const std::u16string* fileText, const char* dbName,
                           FILE* doc1, VLXType type1, ConversionTable* table, bool compress,
                           vlx::ModalSession* session, vlx::ProgressIndicator* progress);
