@@ -1,5 +1,7 @@
 // ICU converters behind the character-set converter. Opening a converter is
-// slow, so each one is opened once and kept for the life of the process.
+// slow, so each one is opened once per thread and kept for the life of the
+// thread: a converter holds conversion state and must not be shared between
+// threads.
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -20,7 +22,7 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // Converter for `icuName`, or null when ICU has none. Failed opens are
 // remembered too, so a missing converter is not looked up again.
 UConverter* converterFor(const char* icuName) {
-  static std::map<std::string, ConverterPtr, std::less<>> cache;
+  thread_local std::map<std::string, ConverterPtr, std::less<>> cache;
   auto found = cache.find(std::string_view(icuName));
   if (found != cache.end()) return found->second.get();
   UErrorCode status = U_ZERO_ERROR;
