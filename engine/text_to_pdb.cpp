@@ -17,6 +17,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
+#include "engine/record_compression_internal.h"
 
 namespace vlx {
 namespace {
@@ -175,18 +176,17 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
       progress->setDoubleValue(0);
       progress->setIndeterminate(false);
     }
-    uint8_t packed[kDocMaxCompressedRecord];
     uint32_t offset = firstText;
-    for (uint32_t i = 0; i < r; ++i) {
-      entries[i].offset = offset;
-      uint32_t start = i * kDocRecordSize;
-      uint32_t size = std::min(kDocRecordSize, text.length - start);
-      uint32_t n = docCompressRecord(text.bytes + start, packed, size);
-      if (std::fwrite(packed, 1, n, doc1) != n) return VLXErrWrite;
-      if (progress != nullptr) progress->setDoubleValue(i + 1);
-      if (session != nullptr) vlx::runModalSession(session);
-      offset += n;
-    }
+    int rc = compressRecords(text.bytes, text.length, usableProcessors(),
+                             [&](uint32_t i, const uint8_t* packed, uint32_t n) {
+                               entries[i].offset = offset;
+                               if (std::fwrite(packed, 1, n, doc1) != n) return int{VLXErrWrite};
+                               if (progress != nullptr) progress->setDoubleValue(i + 1);
+                               if (session != nullptr) vlx::runModalSession(session);
+                               offset += n;
+                               return 0;
+                             });
+    if (rc != 0) return rc;
   } else {
     for (uint32_t i = 0; i < r; ++i) entries[i].offset = firstText + kDocRecordSize * i;
     if (text.length > 0 && std::fwrite(text.bytes, 1, text.length, doc1) != text.length)

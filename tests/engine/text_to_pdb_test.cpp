@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "conversion_helpers.h"
 #include "temp_folder.h"
 #include "engine/byte_order_internal.h"
 #include "engine/errors.h"
+#include "engine/record_compression_internal.h"
 #include "platform/headless/headless_backend.h"
 
 namespace {
@@ -131,6 +133,55 @@ class RecordingProgress : public vlx::ProgressIndicator {
   void setIndeterminate(bool f) override { calls.push_back(f ? "indeterminate" : "determinate"); }
   std::vector<std::string> calls;
 };
+
+// Records of varied text, so that they compress at different speeds.
+Bytes variedText(size_t size) {
+  Bytes text;
+  uint32_t state = 7;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    size_t run = (state >> 20) % 300;
+    for (size_t i = 0; i < run && text.size() < size; ++i)
+      text.push_back(static_cast<uint8_t>((state >> 8) % 2 ? 'a' + i % 7 : (state >> (i % 24)) & 0xFF));
+  }
+  return text;
+}
+
+TEST(TextToPdb, CompressesRecordsInParallelHandingThemOutInOrder) {
+  Bytes text = variedText(150 * 4096 + 77);
+  std::vector<Bytes> serial;
+  ASSERT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), 1,
+                                 [&](uint32_t i, const uint8_t* bytes, uint32_t n) {
+                                   EXPECT_EQ(i, serial.size());
+                                   serial.emplace_back(bytes, bytes + n);
+                                   return 0;
+                                 }),
+            0);
+  ASSERT_EQ(serial.size(), 151u);
+  for (unsigned threads : {2u, 4u, 8u}) {
+    std::vector<Bytes> parallel;
+    const std::thread::id caller = std::this_thread::get_id();
+    ASSERT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), threads,
+                                   [&](uint32_t i, const uint8_t* bytes, uint32_t n) {
+                                     EXPECT_EQ(i, parallel.size());
+                                     EXPECT_EQ(std::this_thread::get_id(), caller);
+                                     parallel.emplace_back(bytes, bytes + n);
+                                     return 0;
+                                   }),
+              0);
+    EXPECT_EQ(parallel, serial) << threads << " threads";
+
+    // A failure while handing out stops the work and is returned.
+    uint32_t handed = 0;
+    EXPECT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), threads,
+                                   [&](uint32_t i, const uint8_t*, uint32_t) {
+                                     ++handed;
+                                     return i == 40 ? VLXErrWrite : 0;
+                                   }),
+              VLXErrWrite);
+    EXPECT_EQ(handed, 41u);
+  }
+}
 
 TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
   vlx::HeadlessBackend backend;
