@@ -4,7 +4,9 @@
 //
 // Prints one line per figure: "<name> <value> <unit>".
 //   db_to_text_MBps       compressed database to text, same encoding
+//   db_to_text_cpu_MBps   the same by processor time
 //   text_to_db_1core_MBps text to compressed database, the process on one CPU
+//   text_to_db_1core_cpu_MBps the same by processor time
 //   text_to_db_all_MBps   the same on every CPU the process may use
 //   cpus                  how many that is
 //   unicode_to_db_peak_x  peak memory of UTF-8 text to database, in text sizes
@@ -35,13 +37,23 @@ using Clock = std::chrono::steady_clock;
 constexpr VLXEnc kWinWestern = 10;
 constexpr size_t kTextSize = 10 << 20;
 
-// The median of `runs` timings of `work`, in seconds.
-double medianSeconds(int runs, const std::function<void()>& work) {
+double processorSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The median of `runs` timings of `work` in seconds: wall-clock time, or with
+// `processor` the processor time of the whole process, which other programs
+// busy on the same machine disturb less.
+double medianSeconds(int runs, const std::function<void()>& work, bool processor = false) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     auto start = Clock::now();
+    double startCPU = processorSeconds();
     work();
-    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    times.push_back(processor ? processorSeconds() - startCPU
+                              : std::chrono::duration<double>(Clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -132,7 +144,11 @@ int main() {
   double write1 = medianSeconds(5, [&] { ok &= textToDb(textPath, dbPath, kWinWestern, kWinWestern) == 0; });
   sched_setaffinity(0, sizeof all, &all);
   double writeAll = medianSeconds(5, [&] { ok &= textToDb(textPath, dbPath, kWinWestern, kWinWestern) == 0; });
+  sched_setaffinity(0, sizeof one, &one);
+  double write1CPU = medianSeconds(5, [&] { ok &= textToDb(textPath, dbPath, kWinWestern, kWinWestern) == 0; }, true);
+  sched_setaffinity(0, sizeof all, &all);
   double read = medianSeconds(7, [&] { ok &= dbToText(dbPath, backPath, kWinWestern, kWinWestern) == 0; });
+  double readCPU = medianSeconds(7, [&] { ok &= dbToText(dbPath, backPath, kWinWestern, kWinWestern) == 0; }, true);
   ok &= fs::file_size(backPath) == prose.size();
 
   double toDbPeak = peakRatio(prose.size(), [&] { textToDb(textPath, dbPath, VLXEncUTF8, kWinWestern); });
@@ -140,7 +156,9 @@ int main() {
   double toTextPeak = peakRatio(prose.size(), [&] { dbToText(dbPath, backPath, kWinWestern, VLXEncUTF8); });
 
   std::printf("db_to_text_MBps %.1f\n", mb / read);
+  std::printf("db_to_text_cpu_MBps %.1f\n", mb / readCPU);
   std::printf("text_to_db_1core_MBps %.1f\n", mb / write1);
+  std::printf("text_to_db_1core_cpu_MBps %.1f\n", mb / write1CPU);
   std::printf("text_to_db_all_MBps %.1f\n", mb / writeAll);
   std::printf("cpus %d\n", CPU_COUNT(&all));
   std::printf("unicode_to_db_peak_x %.2f\n", toDbPeak);

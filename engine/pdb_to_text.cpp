@@ -143,6 +143,21 @@ int loadText(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout
 int convertAndWrite(CBuffer text, uint64_t length, bool keepLength, ConversionTable* table,
                     FILE* doc1) {
   if (table == nullptr || length > UINT32_MAX) return VLXErrConvert;
+  if (table->table() == nullptr && !keepLength) {
+    if (length == 0) return 0;
+    // Through Unicode one form at a time: the bytes are released once decoded
+    // and the characters once encoded, so the text is never held three times.
+    std::optional<std::u16string> decoded =
+        table->stringWithBytes(text.get(), static_cast<uint32_t>(length));
+    text.reset();
+    if (!decoded) return VLXErrConvert;
+    std::optional<std::string> encoded = table->convertString(*decoded, false);
+    decoded.reset();
+    if (!encoded) return VLXErrConvert;
+    if (!encoded->empty() && std::fwrite(encoded->data(), 1, encoded->size(), doc1) != encoded->size())
+      return VLXErrWrite;
+    return 0;
+  }
   uint32_t converted = static_cast<uint32_t>(length);
   uint8_t* bytes = table->convertBytes(text.get(), &converted, false);
   if (bytes == nullptr) return VLXErrConvert;

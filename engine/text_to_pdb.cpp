@@ -122,6 +122,21 @@ int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table,
                           &size))
     return rc;
   uint32_t length = static_cast<uint32_t>(size);
+  if (table->table() == nullptr && length > 0) {
+    // Through Unicode one form at a time: the bytes are released once decoded
+    // and the characters once encoded, so the text is never held three times.
+    std::optional<std::u16string> decoded = table->stringWithBytes(buffer.get(), length);
+    buffer.reset();
+    if (!decoded) return VLXErrConvert;
+    std::optional<std::string> encoded = table->convertString(*decoded, forceLF);
+    decoded.reset();
+    if (!encoded) return VLXErrConvert;
+    if (encoded->size() > UINT32_MAX) return toDatabase ? VLXErrTooLong : VLXErrMemory;
+    text->stringBytes = std::move(*encoded);
+    text->bytes = reinterpret_cast<const uint8_t*>(text->stringBytes.data());
+    text->length = static_cast<uint32_t>(text->stringBytes.size());
+    return 0;
+  }
   uint8_t* converted = table->convertBytes(buffer.get(), &length, forceLF);
   if (converted == nullptr) return VLXErrConvert;
   (void)buffer.release();  // the table's result replaces it
