@@ -134,7 +134,7 @@ std::u16string VLXEncName(VLXEnc enc) {
 
 const char* VLXEncShortNameCString(VLXEnc enc) {
   if (const EncodingInfo* info = vlx::registry::find(enc)) return info->shortName;
-  static char buffer[32];
+  thread_local char buffer[32];
   int written = std::snprintf(buffer, sizeof buffer, "%i", static_cast<int>(enc));
   if (written < 0 || static_cast<size_t>(written) >= sizeof buffer) return "?";
   return buffer;

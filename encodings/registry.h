@@ -38,8 +38,8 @@ VLX_API VLXEnc VLXEncFromNSStringEncoding(NSStringEncoding nsEnc);
 VLX_API VLXEnc VLXEncFromCFStringEncoding(CFStringEncoding cfEnc);
 // Display name (localized long name), or "unknown <id>". Owned by the caller.
 VLX_API std::u16string VLXEncName(VLXEnc enc);
-// Short name, or the id as decimal text in a static buffer overwritten by the
-// next such call.
+// Short name, or the id as decimal text in a buffer of the calling thread
+// overwritten by its next such call.
 VLX_API const char* VLXEncShortNameCString(VLXEnc enc);
 VLX_API VLXEnc VLXEncFromShortNameCString(const char* text, int prefix);
 VLX_API VLXPlatform VLXEncPlatform(VLXEnc enc);

@@ -8,6 +8,7 @@
 // first three bytes differ can never give the three bytes a back-reference
 // needs, and the walk stops as soon as a match reaches maxLen, since no
 // farther one could replace it.
+#include <bit>
 #include <cstring>
 
 #include "engine/codec.h"
@@ -46,18 +47,40 @@ class PrefixChains {
     }
   }
 
-  Match find(const uint8_t* src, uint32_t p, uint32_t maxLen) const {
+  // `wordSafe`: eight bytes can be read at p (and so at every earlier start).
+  Match find(const uint8_t* src, uint32_t p, uint32_t maxLen, bool wordSafe) const {
     Match best;
-    uint32_t oldest = p > kMaxDistance ? p - kMaxDistance : 0;
-    for (int32_t q = head_[prefixHash(src + p)]; q >= 0 && static_cast<uint32_t>(q) >= oldest;
+    const uint32_t oldest = p > kMaxDistance ? p - kMaxDistance : 0;
+    const uint8_t* b = src + p;
+    uint64_t bWord = 0;
+    if (wordSafe) std::memcpy(&bWord, b, 8);
+    for (int32_t q = head_[prefixHash(b)]; q >= 0 && static_cast<uint32_t>(q) >= oldest;
          q = older_[q]) {
-      uint32_t distance = p - static_cast<uint32_t>(q);
-      uint32_t limit = distance < maxLen ? distance : maxLen;
+      const uint32_t distance = p - static_cast<uint32_t>(q);
+      const uint32_t limit = distance < maxLen ? distance : maxLen;
       if (limit <= best.length) continue;
       const uint8_t* a = src + q;
-      const uint8_t* b = src + p;
-      uint32_t n = 0;
-      while (n < limit && a[n] == b[n]) ++n;
+      // Only a longer match replaces the best (the nearer one wins a tie), and
+      // a longer one must agree on the byte just past the best length.
+      if (a[best.length] != b[best.length]) continue;
+      uint32_t n;
+      if (wordSafe) {
+        uint64_t aWord;
+        std::memcpy(&aWord, a, 8);
+        const uint64_t diff = aWord ^ bWord;
+        // The first differing byte in memory order.
+        if (diff == 0) {
+          n = 8;
+        } else if constexpr (std::endian::native == std::endian::little) {
+          n = static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+        } else {
+          n = static_cast<uint32_t>(std::countl_zero(diff)) / 8;
+        }
+        if (n > limit) n = limit;
+      } else {
+        n = 0;
+        while (n < limit && a[n] == b[n]) ++n;
+      }
       if (n > best.length) {
         best.length = n;
         best.distance = distance;
@@ -90,7 +113,7 @@ uint32_t docCompressRecord(const uint8_t* src, uint8_t* dst, uint32_t length) {
     if (remaining >= 3) {
       uint32_t maxLen = remaining < kMaxMatch ? remaining : kMaxMatch;
       chains.catchUp(src, p);
-      Match m = chains.find(src, p, maxLen);
+      Match m = chains.find(src, p, maxLen, remaining >= 8);
       if (m.length >= 3) {
         if (runOpen) {
           dst[runAt] = static_cast<uint8_t>(k);

@@ -1,4 +1,10 @@
 // Expanding compressed text records.
+//
+// Away from the ends of the source and of the output, tokens are expanded
+// without bounds checks of their own, and literal runs and back-references
+// are copied eight bytes at a time: a copy may write past the token's own
+// bytes, which the next token then overwrites. Near the ends every token is
+// checked.
 #include <cstring>
 
 #include "engine/codec.h"
@@ -13,35 +19,86 @@ int expandRecordChecked(const uint8_t* src, uint32_t srcLength, uint8_t* dst, ui
   uint32_t in = 0;
   uint32_t out = 0;
   int status = 0;
-  while (in < srcLength) {
-    uint8_t c = src[in++];
-    if (c >= 0x01 && c <= 0x08) {
-      // A literal run; one cut short by the end of the record gives what is there.
-      uint32_t n = c;
-      if (n > srcLength - in) n = srcLength - in;
-      if (n > capacity - out) { status = VLXErrDamaged; break; }
-      std::memcpy(dst + out, src + in, n);
-      in += n;
-      out += n;
-    } else if (c < 0x80) {
-      if (out >= capacity) { status = VLXErrDamaged; break; }
-      dst[out++] = c;
-    } else if (c >= 0xC0) {
-      if (capacity - out < 2) { status = VLXErrDamaged; break; }
-      dst[out++] = ' ';
-      dst[out++] = c ^ 0x80;
+  // While at least nine source bytes (a run's count and eight bytes) remain
+  // and the output has room for sixteen (a back-reference's two blocks).
+  while (srcLength - in >= 9 && capacity - out >= 16) {
+    const uint8_t c = src[in++];
+    if (static_cast<uint8_t>(c - 1) < 8) {
+      std::memcpy(dst + out, src + in, 8);
+      in += c;
+      out += c;
+    } else if ((c & 0xC0) != 0x80) {
+      // A byte standing for itself, or a space pair: both written without a
+      // branch between them (the second byte of a single one is overwritten).
+      const bool pair = c >= 0xC0;
+      dst[out] = pair ? ' ' : c;
+      dst[out + 1] = c ^ 0x80;
+      out += 1 + pair;
     } else {
+      const uint32_t v = (static_cast<uint32_t>(c) << 8) | src[in++];
+      const uint32_t distance = (v >> 3) & 0x7FF;
+      const uint32_t length = (v & 7) + 3;
+      if (distance == 0 || distance > out) {
+        *written = out;
+        return VLXErrDamaged;
+      }
+      uint8_t* to = dst + out;
+      const uint8_t* from = to - distance;
+      if (distance >= 8) {
+        // The second block may read bytes the first has just written.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + 8, from + 8, 8);
+      } else {
+        for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+      }
+      out += length;
+    }
+  }
+  while (in < srcLength) {
+    const uint8_t c = src[in++];
+    if (c >= 0x80) {
+      if (c >= 0xC0) {
+        if (capacity - out < 2) { status = VLXErrDamaged; break; }
+        dst[out] = ' ';
+        dst[out + 1] = c ^ 0x80;
+        out += 2;
+        continue;
+      }
       // A back-reference whose second byte is missing produces nothing.
       if (in >= srcLength) break;
-      uint32_t v = (static_cast<uint32_t>(c) << 8) | src[in++];
-      uint32_t distance = (v >> 3) & 0x7FF;
-      uint32_t length = (v & 7) + 3;
+      const uint32_t v = (static_cast<uint32_t>(c) << 8) | src[in++];
+      const uint32_t distance = (v >> 3) & 0x7FF;
+      const uint32_t length = (v & 7) + 3;
       if (distance == 0 || distance > out || length > capacity - out) {
         status = VLXErrDamaged;
         break;
       }
-      // Byte by byte: a distance below the length repeats the last bytes.
-      for (uint32_t i = 0; i < length; ++i, ++out) dst[out] = dst[out - distance];
+      uint8_t* to = dst + out;
+      const uint8_t* from = to - distance;
+      if (distance >= 8 && capacity - out >= 16) {
+        // Each eight-byte block reads only bytes already final.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + 8, from + 8, 8);
+      } else {
+        // Byte by byte: a distance below the length repeats the last bytes.
+        for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+      }
+      out += length;
+    } else if (c >= 0x01 && c <= 0x08) {
+      // A literal run; one cut short by the end of the record gives what is there.
+      uint32_t n = c;
+      if (srcLength - in >= 8 && capacity - out >= 8) {
+        std::memcpy(dst + out, src + in, 8);
+      } else {
+        if (n > srcLength - in) n = srcLength - in;
+        if (n > capacity - out) { status = VLXErrDamaged; break; }
+        std::memcpy(dst + out, src + in, n);
+      }
+      in += n;
+      out += n;
+    } else {
+      if (out >= capacity) { status = VLXErrDamaged; break; }
+      dst[out++] = c;
     }
   }
   *written = out;

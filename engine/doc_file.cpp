@@ -1,5 +1,7 @@
 // Opening, checking and closing database files.
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +10,30 @@
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
 
-FILE* docOpenR(const char* path) { return path ? std::fopen(path, "rb") : nullptr; }
+namespace {
 
-FILE* docOpenW(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
+// Opens without waiting: a FIFO opened for reading would otherwise wait for a
+// writer, and one opened for writing for a reader (it then fails instead).
+// Once open, the descriptor blocks again so that reads and writes are whole.
+FILE* openStream(const char* path, int flags, const char* mode) {
+  if (path == nullptr) return nullptr;
+  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* stream = ::fdopen(fd, mode);
+  if (stream == nullptr) ::close(fd);
+  return stream;
+}
+
+}  // namespace
+
+FILE* docOpenR(const char* path) { return openStream(path, O_RDONLY, "rb"); }
+
+FILE* docOpenW(const char* path) { return openStream(path, O_WRONLY | O_CREAT | O_TRUNC, "wb"); }
 
 int docClose(FILE* doc) { return doc ? std::fclose(doc) : 0; }
 

@@ -10,6 +10,7 @@
 
 constexpr uint32_t kDocRecordSize = 4096;       // text bytes per record
 constexpr uint32_t kDocMaxCompressedRecord = 4608;  // 4096 + one count byte per eight
+constexpr uint32_t kDocMaxStoredRecord = 8192;  // other writers: a run token before each byte
 constexpr uint32_t kDocMaxTextRecords = 65534;  // 16-bit record counts
 constexpr uint32_t kDatabaseHdrSize = 78;
 constexpr uint32_t kRecordIndexSize = 8;

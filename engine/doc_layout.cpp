@@ -1,7 +1,11 @@
 #include "engine/byte_order_internal.h"
 #include "engine/doc_layout_internal.h"
 
+#include <sys/types.h>
+
 #include <cstring>
+
+#include "engine/errors.h"
 
 namespace vlx {
 
@@ -95,6 +99,33 @@ bool writeZeros(FILE* doc, uint64_t count) {
     count -= chunk;
   }
   return true;
+}
+
+int readPdbLayout(FILE* doc, const DatabaseHdrType& dbHeader, uint16_t r, PdbLayout* layout) {
+  uint32_t numRecords = dbHeader.recordList.numRecords;
+  if (numRecords < uint32_t{r} + 1) return VLXErrDamaged;
+  if (fseeko(doc, kDatabaseHdrSize, SEEK_SET) != 0) return VLXErrRead;
+  if (!readRecordIndexes(doc, &layout->record0, 1)) return VLXErrRead;
+  layout->text.resize(r);
+  if (!readRecordIndexes(doc, layout->text.data(), r)) return VLXErrRead;
+  uint32_t t = numRecords - r - 1;
+  layout->bookmarks.resize(t);
+  if (!readRecordIndexes(doc, layout->bookmarks.data(), t)) return VLXErrRead;
+
+  long length = fileLen(doc);
+  if (length < 0) return VLXErrRead;
+  layout->fileLength = static_cast<uint64_t>(length);
+  layout->textEnd = t > 0 ? layout->bookmarks[0].offset : layout->fileLength;
+  layout->textStart = r > 0 ? layout->text[0].offset : layout->textEnd;
+  return 0;
+}
+
+int checkPdbLayout(const PdbLayout& layout) {
+  if (layout.textEnd > layout.fileLength) return VLXErrDamaged;
+  for (size_t i = 0; i < layout.text.size(); ++i) {
+    if (layout.textRecordEnd(i) < layout.text[i].offset) return VLXErrDamaged;
+  }
+  return 0;
 }
 
 }  // namespace vlx

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/doc_format.h"
 
@@ -24,5 +25,29 @@ bool writeRecordIndexes(FILE* doc, const RecordIndexType* entries, uint32_t coun
 
 // Writes `count` zero bytes; false on a short write.
 bool writeZeros(FILE* doc, uint64_t count);
+
+// Where the records of a database sit, as its record list tells.
+struct PdbLayout {
+  RecordIndexType record0;
+  std::vector<RecordIndexType> text;       // records 1 to r
+  std::vector<RecordIndexType> bookmarks;  // the t records after them
+  uint64_t fileLength = 0;
+  uint64_t textStart = 0;  // record 1's offset (textEnd when there is no text record)
+  uint64_t textEnd = 0;    // the first record after the text's offset, else the end of the file
+
+  // Where text record i (0-based) ends: the next record's offset.
+  uint64_t textRecordEnd(size_t i) const {
+    return i + 1 < text.size() ? text[i + 1].offset : textEnd;
+  }
+};
+
+// Reads the record list of a database with `r` text records: -4 when
+// `numRecords` is below r + 1, -5 when an entry cannot be read or the file's
+// length cannot be told. The stream is left after the record list.
+int readPdbLayout(FILE* doc, const DatabaseHdrType& dbHeader, uint16_t r, PdbLayout* layout);
+
+// -4 when the text records' offsets decrease or the text reaches past the end
+// of the file, else 0.
+int checkPdbLayout(const PdbLayout& layout);
 
 }  // namespace vlx

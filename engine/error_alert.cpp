@@ -19,6 +19,7 @@ const char* titleOf(int error) {
     case VLXErrMemory: return "Error allocating memory.";
     case VLXErrConvert: return "Error converting characters.";
     case VLXErrSystemVersion: return "This software requires at least Mac OS X 10.2 in order to run.";
+    case VLXErrTooLong: return "This text is too long for a Vellix database.";
     default: return nullptr;
   }
 }

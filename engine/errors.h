@@ -13,6 +13,7 @@ enum {
   VLXErrMemory = -7,         // no memory
   VLXErrConvert = -8,        // the characters cannot be converted
   VLXErrSystemVersion = -9,  // operating system too old (never returned by the library)
+  VLXErrTooLong = -10,       // the text needs more than 65534 records of 4096 bytes
 };
 
 // Shows the alert for `error` through the platform backend; returns the button.

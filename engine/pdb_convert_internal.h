@@ -10,6 +10,7 @@
 
 #include "encodings/conversion_table.h"
 #include "engine/doc_format.h"
+#include "engine/doc_layout_internal.h"
 
 namespace vlx {
 
@@ -18,17 +19,6 @@ struct FreeDeleter {
   void operator()(uint8_t* p) const { std::free(p); }
 };
 using CBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
-
-// Where everything sits in the database being read; every offset has been
-// checked to lie within the file, and those of the text records to increase.
-struct PdbLayout {
-  RecordIndexType record0;
-  std::vector<RecordIndexType> text;       // records 1 to r
-  std::vector<RecordIndexType> bookmarks;  // the t records after them
-  uint64_t fileLength = 0;
-  uint64_t textStart = 0;  // record 1's offset
-  uint64_t textEnd = 0;    // the first bookmark's offset, else the end of the file
-};
 
 // Writes the header (its name converted), the record list, record 0 and the
 // gaps between them as zero bytes, so every record keeps its offset.

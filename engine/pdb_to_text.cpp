@@ -3,8 +3,10 @@
 //
 // A damaged database is caught before anything is allocated from its claims:
 // the record offsets must increase and stay within the file, a stored record
-// larger than the writer ever makes (4608 bytes) is refused, and the text
-// buffer is never larger than the stored text can expand to.
+// larger than any valid one (8192 bytes: a run token before each of 4096
+// bytes) is refused, and a text buffer is never larger than the stored text
+// can expand to. Compressed text written to a file is expanded record by
+// record straight into the output, without holding the whole text.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -22,99 +24,187 @@ namespace {
 
 // Any token expands to at most five times its size (two bytes to ten).
 constexpr uint64_t kMaxExpansion = 5;
+// Output gathered before one write to the text file.
+constexpr uint32_t kOutputBlock = 64 * 1024;
 
 CBuffer allocate(uint64_t size) {
   return CBuffer(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
 }
 
-int readLayout(FILE* doc0, const DatabaseHdrType& dbHeader, uint16_t r, PdbLayout* layout) {
-  if (fseeko(doc0, kDatabaseHdrSize, SEEK_SET) != 0) return VLXErrRead;
-  if (!readRecordIndexes(doc0, &layout->record0, 1)) return VLXErrRead;
-  layout->text.resize(r);
-  if (!readRecordIndexes(doc0, layout->text.data(), r)) return VLXErrRead;
-
-  uint32_t numRecords = dbHeader.recordList.numRecords;
-  if (numRecords < uint32_t{r} + 1) return VLXErrDamaged;
-  uint32_t t = numRecords - r - 1;
-  layout->bookmarks.resize(t);
-  if (!readRecordIndexes(doc0, layout->bookmarks.data(), t)) return VLXErrRead;
-
-  long length = fileLen(doc0);
-  if (length < 0) return VLXErrRead;
-  layout->fileLength = static_cast<uint64_t>(length);
-  layout->textStart = layout->text[0].offset;
-  layout->textEnd = t > 0 ? layout->bookmarks[0].offset : layout->fileLength;
-
-  // Offsets that decrease or point past the end of the file.
-  if (layout->textEnd > layout->fileLength) return VLXErrDamaged;
-  for (uint32_t i = 0; i < r; ++i) {
-    uint64_t next = i + 1 < r ? layout->text[i + 1].offset : layout->textEnd;
-    if (next < layout->text[i].offset) return VLXErrDamaged;
+// The byte map to apply to text written out, or null when it changes nothing.
+const uint8_t* effectiveMap(const uint8_t* map) {
+  if (map == nullptr) return nullptr;
+  for (int i = 0; i < 256; ++i) {
+    if (map[i] != i) return map;
   }
-  return 0;
+  return nullptr;
 }
 
-// Expands the records into `*text`, exactly `docHeader.length` bytes long.
-int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout,
-                  CBuffer* text, uint64_t* textLength) {
-  uint64_t capacity = uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
-  uint64_t room = std::min({capacity, uint64_t{kDocRecordSize} * layout.text.size(),
-                            kMaxExpansion * (layout.textEnd - layout.textStart)});
-  CBuffer buffer = allocate(room);
-  if (!buffer) return VLXErrMemory;
+// Collects the expanded text in one buffer (for strings and conversions
+// through Unicode).
+class BufferSink {
+ public:
+  explicit BufferSink(uint64_t size) : buffer_(allocate(size + kDocRecordSize)) {}
+  bool ok() const { return buffer_ != nullptr; }
+  uint8_t* room() { return buffer_.get() + used_; }
+  int commit(uint32_t n) {
+    used_ += n;
+    return 0;
+  }
+  int finish() { return 0; }
+  CBuffer take() { return std::move(buffer_); }
+  uint64_t size() const { return used_; }
 
-  uint8_t stored[kDocMaxCompressedRecord];
+ private:
+  CBuffer buffer_;
+  uint64_t used_ = 0;
+};
+
+// Writes the expanded text to a file in blocks, through a byte map if any.
+class FileSink {
+ public:
+  FileSink(FILE* out, const uint8_t* map) : out_(out), map_(map), block_(allocate(kOutputBlock)) {}
+  bool ok() const { return block_ != nullptr; }
+  uint8_t* room() { return block_.get() + used_; }
+  int commit(uint32_t n) {
+    if (map_ != nullptr) {
+      uint8_t* bytes = block_.get() + used_;
+      for (uint32_t i = 0; i < n; ++i) bytes[i] = map_[bytes[i]];
+    }
+    used_ += n;
+    return used_ + kDocRecordSize > kOutputBlock ? finish() : 0;
+  }
+  int finish() {
+    if (used_ > 0 && std::fwrite(block_.get(), 1, used_, out_) != used_) return VLXErrWrite;
+    used_ = 0;
+    return 0;
+  }
+
+ private:
+  FILE* out_;
+  const uint8_t* map_;
+  CBuffer block_;
+  uint32_t used_ = 0;
+};
+
+// Expands the text records in order into `sink`, which always has room for a
+// whole record. The text is what the records expand to, cut to record 0's
+// `length` when they give more; a `length` too small for the records (the
+// expanded bytes plus a record outgrowing it rounded up to whole records) is
+// damage.
+template <typename Sink>
+int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout, Sink& sink) {
+  const uint64_t capacity =
+      uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
+  uint8_t stored[kDocMaxStoredRecord];
   uint64_t expanded = 0;
+  uint64_t kept = 0;
   for (size_t i = 0; i < layout.text.size(); ++i) {
-    uint64_t next = i + 1 < layout.text.size() ? layout.text[i + 1].offset : layout.textEnd;
-    uint64_t size = next - layout.text[i].offset;
-    if (size > kDocMaxCompressedRecord) return VLXErrDamaged;
+    uint64_t size = layout.textRecordEnd(i) - layout.text[i].offset;
+    if (size > kDocMaxStoredRecord) return VLXErrDamaged;
     if (std::fread(stored, 1, size, doc0) != size) return VLXErrRead;
     if (expanded + kDocRecordSize > capacity) return VLXErrDamaged;
-    uint32_t recordRoom = static_cast<uint32_t>(std::min<uint64_t>(kDocRecordSize, room - expanded));
     uint32_t written = 0;
-    if (expandRecordChecked(stored, static_cast<uint32_t>(size), buffer.get() + expanded,
-                            recordRoom, &written) != 0)
+    if (expandRecordChecked(stored, static_cast<uint32_t>(size), sink.room(), kDocRecordSize,
+                            &written) != 0)
       return VLXErrDamaged;
     expanded += written;
+    uint32_t keep = static_cast<uint32_t>(std::min<uint64_t>(written, docHeader.length - kept));
+    kept += keep;
+    if (int rc = sink.commit(keep)) return rc;
   }
-  // Fewer bytes than announced: the rest of the text is missing.
-  if (expanded < docHeader.length) return VLXErrDamaged;
-  *text = std::move(buffer);
-  *textLength = docHeader.length;
+  return sink.finish();
+}
+
+// Reads the text bytes into one buffer: the stored text, its literal runs
+// mapped for a compressed database copied into a database, or the expanded
+// text.
+int loadText(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout, bool toDatabase,
+             const uint8_t* map, CBuffer* text, uint64_t* length) {
+  if (docHeader.version == 1 || toDatabase) {
+    *length = layout.textEnd - layout.textStart;
+    *text = allocate(*length);
+    if (!*text) return VLXErrMemory;
+    if (std::fread(text->get(), 1, *length, doc0) != *length) return VLXErrRead;
+    if (docHeader.version == 2) mapLiteralRuns(text->get(), *length, map);
+    return 0;
+  }
+  uint64_t room = std::min({uint64_t{docHeader.length}, uint64_t{kDocRecordSize} * layout.text.size(),
+                            kMaxExpansion * (layout.textEnd - layout.textStart)});
+  BufferSink sink(room);
+  if (!sink.ok()) return VLXErrMemory;
+  if (int rc = expandRecords(doc0, docHeader, layout, sink)) return rc;
+  *length = sink.size();
+  *text = sink.take();
   return 0;
 }
 
-int convert(FILE* doc0, DatabaseHdrType* dbHeader, const DocHeaderType* docHeader, FILE* doc1,
-            std::u16string* result, VLXType type1, ConversionTable* table) {
-  if (docHeader->version != 1 && docHeader->version != 2) return VLXErrDamaged;
-  if (docHeader->records == 0) return VLXErrDamaged;
+// Converts `text` through `table` and writes it to `doc1`.
+int convertAndWrite(CBuffer text, uint64_t length, bool keepLength, ConversionTable* table,
+                    FILE* doc1) {
+  if (table == nullptr || length > UINT32_MAX) return VLXErrConvert;
+  if (table->table() == nullptr && !keepLength) {
+    if (length == 0) return 0;
+    // Through Unicode one form at a time: the bytes are released once decoded
+    // and the characters once encoded, so the text is never held three times.
+    std::optional<std::u16string> decoded =
+        table->stringWithBytes(text.get(), static_cast<uint32_t>(length));
+    text.reset();
+    if (!decoded) return VLXErrConvert;
+    std::optional<std::string> encoded = table->convertString(*decoded, false);
+    decoded.reset();
+    if (!encoded) return VLXErrConvert;
+    if (!encoded->empty() && std::fwrite(encoded->data(), 1, encoded->size(), doc1) != encoded->size())
+      return VLXErrWrite;
+    return 0;
+  }
+  uint32_t converted = static_cast<uint32_t>(length);
+  uint8_t* bytes = table->convertBytes(text.get(), &converted, false);
+  if (bytes == nullptr) return VLXErrConvert;
+  if (bytes != text.get()) {
+    (void)text.release();  // already moved or freed by the table
+    text.reset(bytes);
+  }
+  // A copied database keeps its record offsets, so its text must keep its length.
+  if (keepLength && converted != length) return VLXErrConvert;
+  if (converted > 0 && std::fwrite(text.get(), 1, converted, doc1) != converted) return VLXErrWrite;
+  return 0;
+}
+
+int convert(FILE* doc0, const DatabaseHdrType& callerHeader, const DocHeaderType& docHeader,
+            FILE* doc1, std::u16string* result, VLXType type1, ConversionTable* table) {
+  if (docHeader.version != 1 && docHeader.version != 2) return VLXErrDamaged;
+  // No text records: only an empty text, as written for an empty file, is sound.
+  if (docHeader.records == 0 && docHeader.length != 0) return VLXErrDamaged;
   const bool toDatabase = type1 == VLXTypeDatabase && result == nullptr;
 
   PdbLayout layout;
-  if (int rc = readLayout(doc0, *dbHeader, docHeader->records, &layout)) return rc;
+  if (int rc = readPdbLayout(doc0, callerHeader, docHeader.records, &layout)) return rc;
+  if (int rc = checkPdbLayout(layout)) return rc;
 
   if (toDatabase) {
     // A database needs a byte-to-byte map: the copied record offsets must stay
     // right, and compressed records can only be re-encoded through it. Refused
     // before anything is written.
     if (table == nullptr || table->table() == nullptr) return VLXErrConvert;
-    if (int rc = copyFrame(doc1, dbHeader, *docHeader, layout, *table)) return rc;
+    DatabaseHdrType dbHeader = callerHeader;  // its name is converted
+    if (int rc = copyFrame(doc1, &dbHeader, docHeader, layout, *table)) return rc;
   }
 
   if (fseeko(doc0, static_cast<off_t>(layout.textStart), SEEK_SET) != 0) return VLXErrRead;
 
+  if (!toDatabase && result == nullptr && docHeader.version == 2 && table != nullptr &&
+      table->table() != nullptr) {
+    // A byte-to-byte conversion to a text file: straight from the records.
+    FileSink sink(doc1, effectiveMap(table->table()));
+    if (!sink.ok()) return VLXErrMemory;
+    return expandRecords(doc0, docHeader, layout, sink);
+  }
+
   CBuffer text;
   uint64_t length = 0;
-  if (docHeader->version == 1 || toDatabase) {
-    length = layout.textEnd - layout.textStart;
-    text = allocate(length);
-    if (!text) return VLXErrMemory;
-    if (std::fread(text.get(), 1, length, doc0) != length) return VLXErrRead;
-    if (docHeader->version == 2) mapLiteralRuns(text.get(), length, table->table());
-  } else if (int rc = expandRecords(doc0, *docHeader, layout, &text, &length)) {
-    return rc;
-  }
+  const uint8_t* map = toDatabase ? table->table() : nullptr;
+  if (int rc = loadText(doc0, docHeader, layout, toDatabase, map, &text, &length)) return rc;
 
   if (result != nullptr) {
     // Text that does not decode gives an empty string; the call still succeeds.
@@ -125,21 +215,11 @@ int convert(FILE* doc0, DatabaseHdrType* dbHeader, const DocHeaderType* docHeade
     return 0;
   }
 
-  if (!toDatabase || docHeader->version == 1) {
-    if (table == nullptr || length > UINT32_MAX) return VLXErrConvert;
-    uint32_t converted = static_cast<uint32_t>(length);
-    uint8_t* bytes = table->convertBytes(text.get(), &converted, false);
-    if (bytes == nullptr) return VLXErrConvert;
-    if (bytes != text.get()) {
-      (void)text.release();  // already moved or freed by the table
-      text.reset(bytes);
-    }
-    // A copied database keeps its record offsets, so its text must keep its length.
-    if (toDatabase && converted != length) return VLXErrConvert;
-    length = converted;
+  if (toDatabase && docHeader.version == 2) {
+    if (length > 0 && std::fwrite(text.get(), 1, length, doc1) != length) return VLXErrWrite;
+  } else if (int rc = convertAndWrite(std::move(text), length, toDatabase, table, doc1)) {
+    return rc;
   }
-
-  if (length > 0 && std::fwrite(text.get(), 1, length, doc1) != length) return VLXErrWrite;
 
   if (toDatabase && !layout.bookmarks.empty())
     return copyBookmarks(doc0, doc1, layout, *table);
@@ -149,12 +229,12 @@ int convert(FILE* doc0, DatabaseHdrType* dbHeader, const DocHeaderType* docHeade
 }  // namespace
 }  // namespace vlx
 
-int pdbDocConvert(FILE* doc0, DatabaseHdrType* dbHeader, const DocHeaderType* docHeader,
+int pdbDocConvert(FILE* doc0, const DatabaseHdrType* dbHeader, const DocHeaderType* docHeader,
                   FILE* doc1, std::u16string* result, VLXType type1, ConversionTable* table) {
   if (doc0 == nullptr || dbHeader == nullptr || docHeader == nullptr) return VLXErrRead;
   if (result == nullptr && doc1 == nullptr) return VLXErrWrite;
   try {
-    return vlx::convert(doc0, dbHeader, docHeader, doc1, result, type1, table);
+    return vlx::convert(doc0, *dbHeader, *docHeader, doc1, result, type1, table);
   } catch (const std::bad_alloc&) {
     return VLXErrMemory;
   }

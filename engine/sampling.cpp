@@ -1,21 +1,12 @@
 // Sampling of databases and text files for the encoding guesser.
 #include "engine/sampling.h"
 
+#include <sys/types.h>
+
+#include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
 
 namespace {
-
-constexpr long kRecord1EntryOffset = kDatabaseHdrSize + kRecordIndexSize;  // 86
-
-// Reads the record list entry at `position` and gives its big-endian offset.
-bool readRecordOffset(FILE* doc, long position, uint32_t* offset) {
-  uint8_t entry[kRecordIndexSize];
-  if (fseek(doc, position, SEEK_SET) != 0) return false;
-  if (fread(entry, 1, sizeof entry, doc) != sizeof entry) return false;
-  *offset = (uint32_t{entry[0]} << 24) | (uint32_t{entry[1]} << 16) |
-            (uint32_t{entry[2]} << 8) | uint32_t{entry[3]};
-  return true;
-}
 
 // Walks n stored bytes from the stream's position, appending the bytes of
 // 0x80 and above that stand for themselves to `buffer` until `capacity` are
@@ -84,32 +75,24 @@ int docSample(FILE* doc0, const DatabaseHdrType* dbHeader, const DocHeaderType* 
               uint8_t* docSampleBuffer, uint32_t* docSampleLength,
               uint32_t* charsReadForSample) {
   const bool compressed = docHeader->version == 2;
-  if ((docHeader->version != 1 && !compressed) || docHeader->records == 0) return VLXErrDamaged;
-
-  uint32_t start;
-  if (!readRecordOffset(doc0, kRecord1EntryOffset, &start)) return VLXErrRead;
-
-  // The stored text ends where the record after the last text record starts,
-  // or at the end of the file when there is none.
-  const uint32_t textRecords = docHeader->records;
-  const uint32_t numRecords = dbHeader->recordList.numRecords;
-  if (numRecords < textRecords + 1) return VLXErrDamaged;
-  uint64_t end;
-  if (numRecords > textRecords + 1) {
-    uint32_t nextOffset;
-    long entry = static_cast<long>(kDatabaseHdrSize + kRecordIndexSize * (textRecords + 1));
-    if (!readRecordOffset(doc0, entry, &nextOffset)) return VLXErrRead;
-    end = nextOffset;
-  } else {
-    long length = fileLen(doc0);
-    if (length < 0) return VLXErrRead;
-    end = static_cast<uint64_t>(length);
+  if (docHeader->version != 1 && !compressed) return VLXErrDamaged;
+  if (docHeader->records == 0) {
+    // No text records: an empty text (as written for an empty file) has
+    // nothing to sample; anything else is damage.
+    if (docHeader->length != 0) return VLXErrDamaged;
+    *docSampleLength = 0;
+    *charsReadForSample = 0;
+    return 0;
   }
-  // Decreasing offsets: the text would have a negative size.
-  if (end < start) return VLXErrDamaged;
 
-  if (fseek(doc0, static_cast<long>(start), SEEK_SET) != 0) return VLXErrRead;
-  const uint64_t n = end - start;
+  vlx::PdbLayout layout;
+  if (int rc = vlx::readPdbLayout(doc0, *dbHeader, docHeader->records, &layout)) return rc;
+  // Decreasing offsets: the text would have a negative size. A text running
+  // past the end of the file fails as a read below.
+  if (layout.textEnd < layout.textStart) return VLXErrDamaged;
+
+  if (fseeko(doc0, static_cast<off_t>(layout.textStart), SEEK_SET) != 0) return VLXErrRead;
+  const uint64_t n = layout.textEnd - layout.textStart;
   uint32_t i = 0;  // bytes gathered
   uint64_t j = 0;  // stored bytes consumed
   int error = gatherHighBytes(doc0, compressed, n, docSampleBuffer, *docSampleLength, &i, &j);

@@ -1,7 +1,9 @@
 // Writing a text as a database (compressed or not) or as a plain text file.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
+#include "engine/record_compression_internal.h"
 
 namespace vlx {
 namespace {
@@ -29,38 +32,111 @@ uint32_t palmNow() {
 struct FreeDeleter {
   void operator()(uint8_t* p) const { std::free(p); }
 };
+using CBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
 
 // The converted text: owned by this call when read from a file, else held in
 // the string the table returned.
 struct Text {
-  std::unique_ptr<uint8_t, FreeDeleter> fileBytes;
+  CBuffer fileBytes;
   std::string stringBytes;
   const uint8_t* bytes = nullptr;
   uint32_t length = 0;
 };
 
-int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table, bool forceLF,
+// The most text bytes a database holds: 65534 records of 4096 bytes.
+constexpr uint64_t kMaxTextBytes = uint64_t{kDocMaxTextRecords} * kDocRecordSize;
+// Reading a source of unknown size starts with this much room.
+constexpr uint64_t kFirstReadRoom = 64 * 1024;
+
+// The most source bytes that may still give a text a database holds: a byte
+// map keeps the length, save the CR of each CR LF pair; through Unicode four
+// bytes can become one (a character outside the target, or CR LF in UTF-16).
+uint64_t sourceLimit(const ConversionTable& table) {
+  return kMaxTextBytes * (table.table() != nullptr ? 2 : 4);
+}
+
+// Reads the source to its end into `*buffer`. A regular file whose size is
+// known is refused before it is read when it is over `knownLimit`; a source
+// whose size cannot be known (a device, a pipe, a file of the proc file
+// system) is read from its current position to its end, and refused once it
+// has given more than the largest text of a database. `tooLong` is the error
+// for both refusals.
+int readSource(FILE* doc0, uint64_t knownLimit, int tooLong, CBuffer* buffer, uint64_t* length) {
+  struct stat info;
+  if (::fstat(fileno(doc0), &info) != 0) return VLXErrRead;
+  const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  uint64_t limit = kMaxTextBytes;
+  uint64_t room = kFirstReadRoom;
+  if (sized) {
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size > knownLimit) return tooLong;
+    limit = knownLimit;
+    room = size + 1;  // one more byte tells that the file has not grown
+  }
+  if (fseeko(doc0, 0, SEEK_SET) != 0 && (S_ISREG(info.st_mode) || errno != ESPIPE))
+    return VLXErrRead;
+
+  CBuffer bytes(static_cast<uint8_t*>(std::malloc(room)));
+  if (!bytes) return VLXErrMemory;
+  uint64_t used = 0;
+  for (;;) {
+    size_t got = std::fread(bytes.get() + used, 1, room - used, doc0);
+    used += got;
+    if (used < room) {
+      if (std::ferror(doc0)) return VLXErrRead;
+      break;  // the end of the source
+    }
+    if (used > limit) return tooLong;
+    room = std::min(room * 2, limit + 1);
+    auto* grown = static_cast<uint8_t*>(std::realloc(bytes.get(), room));
+    if (grown == nullptr) return VLXErrMemory;
+    (void)bytes.release();
+    bytes.reset(grown);
+  }
+  if (used > limit) return tooLong;
+  *buffer = std::move(bytes);
+  *length = used;
+  return 0;
+}
+
+int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table, bool toDatabase,
              Text* text) {
+  const bool forceLF = toDatabase;
   if (fileText != nullptr) {
     std::optional<std::string> encoded;
     if (table != nullptr) encoded = table->convertString(*fileText, forceLF);
-    if (!encoded || encoded->size() > UINT32_MAX) return VLXErrConvert;
+    if (!encoded) return VLXErrConvert;
+    if (encoded->size() > UINT32_MAX) return toDatabase ? VLXErrTooLong : VLXErrMemory;
     text->stringBytes = std::move(*encoded);
     text->bytes = reinterpret_cast<const uint8_t*>(text->stringBytes.data());
     text->length = static_cast<uint32_t>(text->stringBytes.size());
     return 0;
   }
   if (doc0 == nullptr) return VLXErrRead;
-  long size = fileLen(doc0);
-  if (size < 0) return VLXErrRead;
-  if (fseeko(doc0, 0, SEEK_SET) != 0) return VLXErrRead;
-  // The table converts 32-bit lengths.
-  if (static_cast<unsigned long>(size) > UINT32_MAX) return VLXErrMemory;
-  uint32_t length = static_cast<uint32_t>(size);
-  std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::malloc(length ? length : 1)));
-  if (!buffer) return VLXErrMemory;
-  if (std::fread(buffer.get(), 1, length, doc0) != length) return VLXErrRead;
   if (table == nullptr) return VLXErrConvert;
+  // The table converts 32-bit lengths; a database holds less than that.
+  const uint64_t knownLimit = toDatabase ? sourceLimit(*table) : uint64_t{UINT32_MAX};
+  CBuffer buffer;
+  uint64_t size = 0;
+  if (int rc = readSource(doc0, knownLimit, toDatabase ? VLXErrTooLong : VLXErrMemory, &buffer,
+                          &size))
+    return rc;
+  uint32_t length = static_cast<uint32_t>(size);
+  if (table->table() == nullptr && length > 0) {
+    // Through Unicode one form at a time: the bytes are released once decoded
+    // and the characters once encoded, so the text is never held three times.
+    std::optional<std::u16string> decoded = table->stringWithBytes(buffer.get(), length);
+    buffer.reset();
+    if (!decoded) return VLXErrConvert;
+    std::optional<std::string> encoded = table->convertString(*decoded, forceLF);
+    decoded.reset();
+    if (!encoded) return VLXErrConvert;
+    if (encoded->size() > UINT32_MAX) return toDatabase ? VLXErrTooLong : VLXErrMemory;
+    text->stringBytes = std::move(*encoded);
+    text->bytes = reinterpret_cast<const uint8_t*>(text->stringBytes.data());
+    text->length = static_cast<uint32_t>(text->stringBytes.size());
+    return 0;
+  }
   uint8_t* converted = table->convertBytes(buffer.get(), &length, forceLF);
   if (converted == nullptr) return VLXErrConvert;
   (void)buffer.release();  // the table's result replaces it
@@ -115,18 +191,17 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
       progress->setDoubleValue(0);
       progress->setIndeterminate(false);
     }
-    uint8_t packed[kDocMaxCompressedRecord];
     uint32_t offset = firstText;
-    for (uint32_t i = 0; i < r; ++i) {
-      entries[i].offset = offset;
-      uint32_t start = i * kDocRecordSize;
-      uint32_t size = std::min(kDocRecordSize, text.length - start);
-      uint32_t n = docCompressRecord(text.bytes + start, packed, size);
-      if (std::fwrite(packed, 1, n, doc1) != n) return VLXErrWrite;
-      if (progress != nullptr) progress->setDoubleValue(i + 1);
-      if (session != nullptr) vlx::runModalSession(session);
-      offset += n;
-    }
+    int rc = compressRecords(text.bytes, text.length, usableProcessors(),
+                             [&](uint32_t i, const uint8_t* packed, uint32_t n) {
+                               entries[i].offset = offset;
+                               if (std::fwrite(packed, 1, n, doc1) != n) return int{VLXErrWrite};
+                               if (progress != nullptr) progress->setDoubleValue(i + 1);
+                               if (session != nullptr) vlx::runModalSession(session);
+                               offset += n;
+                               return 0;
+                             });
+    if (rc != 0) return rc;
   } else {
     for (uint32_t i = 0; i < r; ++i) entries[i].offset = firstText + kDocRecordSize * i;
     if (text.length > 0 && std::fwrite(text.bytes, 1, text.length, doc1) != text.length)
@@ -151,7 +226,7 @@ int convert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE
     return 0;
   }
   // The record counts are 16-bit: a longer text is refused before anything is written.
-  if (uint64_t{text.length} > uint64_t{kDocMaxTextRecords} * kDocRecordSize) return VLXErrDamaged;
+  if (text.length > kMaxTextBytes) return VLXErrTooLong;
   return writeDatabase(text, dbName, doc1, compress, session, progress);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/charset.h"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "platform/charset_internal.h"
@@ -130,22 +131,17 @@ std::optional<charset::ByteTable> makeByteTable(std::string_view name) {
 }
 
 // The byte table named `name`, built on first use and kept; null when it
-// cannot be built.
+// cannot be built. The tables are built together, once, by whichever thread
+// asks first, and only read afterwards.
 const charset::ByteTable* byteTableFor(const char* name) {
-  struct Slot {
-    const char* name;
-    bool built = false;
-    std::optional<charset::ByteTable> table;
-  };
-  static Slot slots[] = {{"mac-arabic", false, std::nullopt}, {"mac-hebrew", false, std::nullopt},
-                         {"mac-thai", false, std::nullopt}, {"cp866", false, std::nullopt}};
-  for (Slot& slot : slots) {
-    if (std::string_view(slot.name) != name) continue;
-    if (!slot.built) {
-      slot.table = makeByteTable(name);
-      slot.built = true;
-    }
-    return slot.table ? &*slot.table : nullptr;
+  static constexpr const char* kNames[] = {"mac-arabic", "mac-hebrew", "mac-thai", "cp866"};
+  static const auto tables = [] {
+    std::array<std::optional<charset::ByteTable>, std::size(kNames)> built;
+    for (size_t i = 0; i < built.size(); ++i) built[i] = makeByteTable(kNames[i]);
+    return built;
+  }();
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (std::string_view(kNames[i]) == name) return tables[i] ? &*tables[i] : nullptr;
   }
   return nullptr;
 }

@@ -2,8 +2,8 @@
 // UTF-16 and encodes UTF-16 back, keyed by the two platform numberings of
 // encodings (NSStringEncoding and CFStringEncoding).
 //
-// Most encodings go through ICU converters (one cached converter per ICU name;
-// the library is used from one thread at a time). Mac Arabic, Hebrew and Thai,
+// Most encodings go through ICU converters (one cached converter per ICU name
+// and thread, so threads convert at once without sharing one). Mac Arabic, Hebrew and Thai,
 // which ICU lacks, use byte tables embedded in the library at build time from
 // platform/charsets/. DOS code page 866 uses a byte table built from ICU's
 // ibm-866 with the plain ASCII meaning of the bytes 0x1A, 0x1C and 0x7F (ICU

@@ -1,5 +1,7 @@
 // ICU converters behind the character-set converter. Opening a converter is
-// slow, so each one is opened once and kept for the life of the process.
+// slow, so each one is opened once per thread and kept for the life of the
+// thread: a converter holds conversion state and must not be shared between
+// threads.
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -20,7 +22,7 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // Converter for `icuName`, or null when ICU has none. Failed opens are
 // remembered too, so a missing converter is not looked up again.
 UConverter* converterFor(const char* icuName) {
-  static std::map<std::string, ConverterPtr, std::less<>> cache;
+  thread_local std::map<std::string, ConverterPtr, std::less<>> cache;
   auto found = cache.find(std::string_view(icuName));
   if (found != cache.end()) return found->second.get();
   UErrorCode status = U_ZERO_ERROR;
@@ -41,6 +43,10 @@ UConverter* converterFor(const char* icuName) {
 
 bool icuAvailable(const char* icuName) { return converterFor(icuName) != nullptr; }
 
+// Both directions convert in one call into a buffer sized for the common
+// case (one UTF-16 unit per byte; one byte per unit, more for a multi-byte
+// encoding) and grown by half when the converter asks for more, so a text
+// needs little more memory than its result.
 std::optional<std::u16string> icuDecode(const char* icuName, const uint8_t* bytes, size_t length) {
   UConverter* converter = converterFor(icuName);
   if (converter == nullptr) return std::nullopt;
@@ -48,24 +54,22 @@ std::optional<std::u16string> icuDecode(const char* icuName, const uint8_t* byte
   if (length > static_cast<size_t>(INT32_MAX / 2 - 16)) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  // One byte gives at most two UTF-16 code units in every encoding we use; the
-  // overflow branch covers any converter that gives more.
-  std::u16string out(length * 2 + 16, u'\0');
+  std::u16string out(length + 16, u'\0');
   const char* source = reinterpret_cast<const char*>(bytes);
-  status = U_ZERO_ERROR;
-  int32_t produced = ucnv_toUChars(converter, reinterpret_cast<UChar*>(out.data()),
-                                   static_cast<int32_t>(out.size()), source,
-                                   static_cast<int32_t>(length), &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<size_t>(produced), u'\0');
+  const char* sourceLimit = source + length;
+  size_t produced = 0;
+  for (;;) {
+    UChar* target = reinterpret_cast<UChar*>(out.data()) + produced;
     status = U_ZERO_ERROR;
-    produced = ucnv_toUChars(converter, reinterpret_cast<UChar*>(out.data()),
-                             static_cast<int32_t>(out.size()), source,
-                             static_cast<int32_t>(length), &status);
+    ucnv_toUnicode(converter, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source,
+                   sourceLimit, nullptr, true, &status);
+    produced = static_cast<size_t>(target - reinterpret_cast<UChar*>(out.data()));
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    out.resize(out.size() + out.size() / 2 + 16);
   }
   ucnv_resetToUnicode(converter);
   if (U_FAILURE(status)) return std::nullopt;
-  out.resize(static_cast<size_t>(produced));
+  out.resize(produced);
   return out;
 }
 
@@ -84,21 +88,22 @@ std::optional<std::string> icuEncode(const char* icuName, std::u16string_view te
     ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                           &status);
   }
-  std::string out(text.size() * maxBytes + 16, '\0');
-  status = U_ZERO_ERROR;
-  int32_t produced = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                                     reinterpret_cast<const UChar*>(text.data()),
-                                     static_cast<int32_t>(text.size()), &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<size_t>(produced), '\0');
+  std::string out(text.size() + text.size() / 8 + 16, '\0');
+  const UChar* source = reinterpret_cast<const UChar*>(text.data());
+  const UChar* sourceLimit = source + text.size();
+  size_t produced = 0;
+  for (;;) {
+    char* target = out.data() + produced;
     status = U_ZERO_ERROR;
-    produced = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                               reinterpret_cast<const UChar*>(text.data()),
-                               static_cast<int32_t>(text.size()), &status);
+    ucnv_fromUnicode(converter, &target, out.data() + out.size(), &source, sourceLimit, nullptr,
+                     true, &status);
+    produced = static_cast<size_t>(target - out.data());
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    out.resize(out.size() + out.size() / 2 + 16);
   }
   ucnv_resetFromUnicode(converter);
   if (U_FAILURE(status)) return std::nullopt;
-  out.resize(static_cast<size_t>(produced));
+  out.resize(produced);
   return out;
 }
 

@@ -155,11 +155,9 @@ DefaultsDictionary UserDefaults::argumentDomainFromCommandLine(int argc, const c
     const std::string key(arg + 1);
     const std::string text(argv[i + 1]);
     ++i;
-    // Wrap the value so a bare scalar parses, within the same depth bound.
+    // The text as one JSON value on its own, else as the string it is.
     std::optional<DefaultsValue> value;
-    if (auto parsed = di::parseDomainJson("{\"v\":" + text + "}")) {
-      if (auto it = parsed->find("v"); it != parsed->end()) value = di::valueFromJson(*it);
-    }
+    if (auto parsed = di::parseJsonValue(text)) value = di::valueFromJson(*parsed);
     arguments.insert_or_assign(key, value ? std::move(*value) : DefaultsValue(text));
   }
   return arguments;

@@ -216,7 +216,10 @@ bool modifyDomain(std::string_view name, const std::function<bool(json&)>& modif
         return false;
     }
     if (!modify(current.object)) return true;
-    return replaceFileAtomically(*path, serializeDomain(current.object));
+    const std::string text = serializeDomain(current.object);
+    // A domain its own reader would reject would read as missing.
+    if (!writableDomainText(text)) return false;
+    return replaceFileAtomically(*path, text);
   } catch (...) {  // allocation failure
     return false;
   }

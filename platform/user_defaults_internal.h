@@ -29,6 +29,14 @@ bool nestingWithin(std::string_view text, int maxDepth);
 // large, too deep, not JSON or not an object. Never throws.
 std::optional<nlohmann::json> parseDomainJson(std::string_view text);
 
+// One JSON value on its own (of any type), within the bounds a member of a
+// domain file has; nothing when the text is not exactly one JSON value.
+std::optional<nlohmann::json> parseJsonValue(std::string_view text);
+
+// Whether a domain file of this text would read back: within the size and
+// nesting bounds of parseDomainJson.
+bool writableDomainText(std::string_view text);
+
 // The value of one JSON member; nothing for null.
 std::optional<DefaultsValue> valueFromJson(const nlohmann::json& j);
 // The values of a domain's JSON object. Members whose value is null are left out.
@@ -65,8 +73,9 @@ DomainRead readDomainFile(const std::string& path);
 // missing) under an exclusive lock on "<file>.lock", then writes the result by
 // atomic replace. A file that cannot be parsed is first renamed aside to
 // "<file>.corrupt-<timestamp>". Returns false when nothing could be written
-// (unreadable file, no directory, write error); `modify` returning false
-// means "no change" and writes nothing.
+// (unreadable file, no directory, write error, or a result too large or too
+// deeply nested to read back, which leaves the file as it was); `modify`
+// returning false means "no change" and writes nothing.
 bool modifyDomain(std::string_view name, const std::function<bool(nlohmann::json&)>& modify);
 
 // Deletes the domain file under the lock. True when it is gone afterwards.

@@ -150,6 +150,23 @@ std::optional<json> parseDomainJson(std::string_view text) {
   }
 }
 
+std::optional<json> parseJsonValue(std::string_view text) {
+  // A value stands one level below a domain's object.
+  if (text.size() > kMaxDomainFileSize || !nestingWithin(text, kMaxNestingDepth - 1))
+    return std::nullopt;
+  try {
+    json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+  } catch (...) {  // allocation failure
+    return std::nullopt;
+  }
+}
+
+bool writableDomainText(std::string_view text) {
+  return text.size() <= kMaxDomainFileSize && nestingWithin(text, kMaxNestingDepth);
+}
+
 DefaultsDictionary dictionaryFromJson(const json& object) {
   DefaultsDictionary dict;
   if (!object.is_object()) return dict;

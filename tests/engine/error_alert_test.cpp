@@ -30,8 +30,9 @@ TEST_F(ErrorAlert, ShowsTheTextOfEachCode) {
       {-7, u"Error allocating memory.", u""},
       {-8, u"Error converting characters.", u""},
       {-9, u"This software requires at least Mac OS X 10.2 in order to run.", u""},
+      {-10, u"This text is too long for a Vellix database.", u""},
       {0, u"Unknown error occurred.", u"Error 0."},
-      {-12, u"Unknown error occurred.", u"Error -12."},
+      {-11, u"Unknown error occurred.", u"Error -11."},
       {7, u"Unknown error occurred.", u"Error 7."},
   };
   for (const Case& c : cases) {

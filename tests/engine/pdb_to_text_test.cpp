@@ -6,6 +6,7 @@
 
 #include "conversion_helpers.h"
 #include "engine/errors.h"
+#include "engine/sampling.h"
 
 namespace {
 
@@ -104,10 +105,80 @@ TEST(PdbToText, ReEncodesBookmarkNamesAndTheDatabaseName) {
   EXPECT_EQ(r.out[input.size() - 35], 0x9A);
   EXPECT_TRUE(std::equal(second.begin(), second.end(), r.out.end() - 20));
 
+  // The caller's header keeps its name: the conversion works on a copy.
+  FILE* in = streamOf(input);
+  DatabaseHdrType dbHeader;
+  DocHeaderType docHeader;
+  ASSERT_EQ(docHeaders(in, &dbHeader, &docHeader), 0);
+  FILE* out = std::tmpfile();
+  EXPECT_EQ(pdbDocConvert(in, &dbHeader, &docHeader, out, nullptr, VLXTypeDatabase, table.get()), 0);
+  EXPECT_EQ(dbHeader.name[2], 0x9D);
+  std::fclose(out);
+  std::fclose(in);
+
   // As text the bookmarks play no part.
   r = convertPdb(input, VLXTypeText, table.get());
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.out, bytesOf("Kapitola \xb9" "est\xe1"));
+}
+
+TEST(PdbToText, ReadsEmptyLargeRecordAndOverlongLengthDatabases) {
+  // A compressed record of one run token per byte, as other writers make it.
+  Bytes text;
+  for (int i = 0; i < 4096; ++i) text.push_back(static_cast<uint8_t>('a' + i % 26));
+  Bytes runs;
+  for (uint8_t c : text) runs.insert(runs.end(), {0x01, c});
+  DbImage large;
+  large.version = 2;
+  large.text = {runs};
+  large.textLengths = {4096};
+
+  // Record 0 announces more than the records hold.
+  DbImage overlong = textImage(bytesOf("Hello, hello"), true);
+  overlong.length = 9000;
+
+  // No text records and a length of 0, with and without a bookmark.
+  DbImage empty;
+  empty.version = 2;
+  DbImage emptyMarked = empty;
+  emptyMarked.bookmarks = {Bytes(20, 'm')};
+
+  struct Case {
+    const char* what;
+    Bytes image;
+    Bytes text;
+  };
+  const Case cases[] = {
+      {"8192-byte record", large.build(), text},
+      {"length over the text", overlong.build(), bytesOf("Hello, hello")},
+      {"empty", empty.build(), {}},
+      {"empty with a bookmark", emptyMarked.build(), {}},
+  };
+  auto table = tableFor(kWinCE, kWinCE);
+  for (const Case& c : cases) {
+    PdbResult r = convertPdb(c.image, VLXTypeText, table.get());
+    EXPECT_EQ(r.rc, 0) << c.what;
+    EXPECT_EQ(r.out, c.text) << c.what;
+
+    r = convertPdb(c.image, VLXTypeUnsupported, table.get(), true);
+    EXPECT_EQ(r.rc, 0) << c.what;
+    EXPECT_EQ(r.text, std::u16string(c.text.begin(), c.text.end())) << c.what;
+
+    // As a database in the same encoding: the same bytes.
+    r = convertPdb(c.image, VLXTypeDatabase, table.get());
+    EXPECT_EQ(r.rc, 0) << c.what;
+    EXPECT_EQ(r.out, c.image) << c.what;
+
+    FILE* f = streamOf(c.image);
+    DatabaseHdrType dbHeader;
+    DocHeaderType docHeader;
+    ASSERT_EQ(docHeaders(f, &dbHeader, &docHeader), 0);
+    uint8_t sample[1024];
+    uint32_t length = sizeof sample, chars = 7;
+    EXPECT_EQ(docSample(f, &dbHeader, &docHeader, sample, &length, &chars), 0) << c.what;
+    EXPECT_EQ(length, 0u) << c.what;  // plain ASCII or nothing
+    std::fclose(f);
+  }
 }
 
 TEST(PdbToText, RefusesDamagedDatabases) {
@@ -143,16 +214,27 @@ TEST(PdbToText, RefusesDamagedDatabases) {
          return db.build();
        }(),
        VLXTypeText, VLXErrDamaged, true},
-      {"text shorter than its length", compressed([](DbImage& d) { d.length = 4000; }), VLXTypeText,
-       VLXErrDamaged, true},
+      {"no text records but a length", compressed([](DbImage& d) {
+         d.records = 0;
+         d.numRecords = 1;
+       }),
+       VLXTypeText, VLXErrDamaged, true},
       {"offset past the end of the file",
        stored([](DbImage& d) { d.offsetOverrides = {{2, 100000}}; }), VLXTypeText, VLXErrDamaged, true},
       {"decreasing offsets", stored([](DbImage& d) { d.offsetOverrides = {{2, 110}}; }), VLXTypeText,
        VLXErrDamaged, true},
-      {"stored record larger than any written",
+      {"stored record larger than any valid one",
        [] {
          DbImage db = textImage(Bytes(4096, 'z'), true);
-         db.text[0].resize(4609, 'z');
+         db.text[0].assign(8193, 'z');
+         db.textLengths[0] = 8193;
+         return db.build();
+       }(),
+       VLXTypeText, VLXErrDamaged, true},
+      {"stored record of 8192 bytes expanding past 4096",
+       [] {
+         DbImage db = textImage(Bytes(4096, 'z'), true);
+         db.text[0].assign(8192, 'z');
          return db.build();
        }(),
        VLXTypeText, VLXErrDamaged, true},

@@ -166,7 +166,12 @@ TEST(DocSample, DamagedDatabases) {
   const Case cases[] = {
       {"version 0", [](Database& db) { db.docHeader.version = 0; }, VLXErrDamaged},
       {"version 3", [](Database& db) { db.docHeader.version = 3; }, VLXErrDamaged},
-      {"no text records", [](Database& db) { db.docHeader.records = 0; }, VLXErrDamaged},
+      {"no text records but a length",
+       [](Database& db) {
+         db.docHeader.records = 0;
+         db.docHeader.length = 5;
+       },
+       VLXErrDamaged},
       {"more text records than records",
        [](Database& db) { db.docHeader.records = 4; }, VLXErrDamaged},
       {"file ends inside the record list",

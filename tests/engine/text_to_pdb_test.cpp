@@ -4,9 +4,18 @@
 #include <ctime>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
 #include "conversion_helpers.h"
+#include "temp_folder.h"
 #include "engine/byte_order_internal.h"
 #include "engine/errors.h"
+#include "engine/record_compression_internal.h"
 #include "platform/headless/headless_backend.h"
 
 namespace {
@@ -38,8 +47,10 @@ TEST(TextToPdb, WritesTheDatabaseLayout) {
   uint32_t now = static_cast<uint32_t>(std::time(nullptr) + 2082844800ull);
   EXPECT_LE(now - be32At(out, 36), 5u);
   EXPECT_LE(now - be32At(out, 40), 5u);
-  // Reading it back: no text records.
-  EXPECT_EQ(convertPdb(out, VLXTypeText, table.get()).rc, VLXErrDamaged);
+  // Reading it back gives the empty text.
+  PdbResult back = convertPdb(out, VLXTypeText, table.get());
+  EXPECT_EQ(back.rc, 0);
+  EXPECT_TRUE(back.out.empty());
 
   // Stored as is: records at 120 and 4216.
   Bytes text(5000, 'w');
@@ -123,6 +134,55 @@ class RecordingProgress : public vlx::ProgressIndicator {
   std::vector<std::string> calls;
 };
 
+// Records of varied text, so that they compress at different speeds.
+Bytes variedText(size_t size) {
+  Bytes text;
+  uint32_t state = 7;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    size_t run = (state >> 20) % 300;
+    for (size_t i = 0; i < run && text.size() < size; ++i)
+      text.push_back(static_cast<uint8_t>((state >> 8) % 2 ? 'a' + i % 7 : (state >> (i % 24)) & 0xFF));
+  }
+  return text;
+}
+
+TEST(TextToPdb, CompressesRecordsInParallelHandingThemOutInOrder) {
+  Bytes text = variedText(150 * 4096 + 77);
+  std::vector<Bytes> serial;
+  ASSERT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), 1,
+                                 [&](uint32_t i, const uint8_t* bytes, uint32_t n) {
+                                   EXPECT_EQ(i, serial.size());
+                                   serial.emplace_back(bytes, bytes + n);
+                                   return 0;
+                                 }),
+            0);
+  ASSERT_EQ(serial.size(), 151u);
+  for (unsigned threads : {2u, 4u, 8u}) {
+    std::vector<Bytes> parallel;
+    const std::thread::id caller = std::this_thread::get_id();
+    ASSERT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), threads,
+                                   [&](uint32_t i, const uint8_t* bytes, uint32_t n) {
+                                     EXPECT_EQ(i, parallel.size());
+                                     EXPECT_EQ(std::this_thread::get_id(), caller);
+                                     parallel.emplace_back(bytes, bytes + n);
+                                     return 0;
+                                   }),
+              0);
+    EXPECT_EQ(parallel, serial) << threads << " threads";
+
+    // A failure while handing out stops the work and is returned.
+    uint32_t handed = 0;
+    EXPECT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), threads,
+                                   [&](uint32_t i, const uint8_t*, uint32_t) {
+                                     ++handed;
+                                     return i == 40 ? VLXErrWrite : 0;
+                                   }),
+              VLXErrWrite);
+    EXPECT_EQ(handed, 41u);
+  }
+}
+
 TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
   vlx::HeadlessBackend backend;
   vlx::setPlatformBackend(&backend);
@@ -177,22 +237,71 @@ TEST(TextToPdb, FailsCleanly) {
   std::filesystem::remove(path);
 }
 
-TEST(TextToPdb, RefusesATextNeedingMoreThan65534RecordsBeforeWriting) {
-  // A sparse file one byte longer than 65534 records hold.
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-txt-too-long";
-  {
-    std::ofstream f(path, std::ios::binary);
+TEST(TextToPdb, RefusesATextTooLongForADatabaseAsTooLong) {
+  TempFolder folder;
+  auto winCE = tableFor(kWinCE, kWinCE);
+  auto fromUTF8 = tableFor(VLXEncUTF8, kWinCE);
+  constexpr uint64_t kMaxText = 65534ull * 4096;
+  // Sparse files whose size alone tells that no conversion could make them
+  // fit: a byte map at most halves a text (CR LF), Unicode at most quarters it.
+  const std::pair<uint64_t, ConversionTable*> known[] = {{2 * kMaxText + 1, winCE.get()},
+                                                         {4 * kMaxText + 1, fromUTF8.get()}};
+  for (auto [size, table] : known) {
+    std::filesystem::path path = folder / "long.txt";
+    { std::ofstream f(path, std::ios::binary); }
+    std::filesystem::resize_file(path, size);
+    FILE* in = docOpenR(path.c_str());
+    FILE* out = std::tmpfile();
+    EXPECT_EQ(txtDocConvert(in, nullptr, "B", out, VLXTypeDatabase, table, true, nullptr, nullptr),
+              VLXErrTooLong) << size;
+    EXPECT_EQ(std::ftell(in), 0) << "refused before reading";
+    EXPECT_TRUE(contentsOf(out).empty());
+    std::fclose(out);
+    docClose(in);
   }
-  std::filesystem::resize_file(path, 65534ull * 4096 + 1);
-  FILE* in = std::fopen(path.c_str(), "rb");
+
+  // A source of unknown size is read up to what a database holds, then refused.
+  FILE* zero = docOpenR("/dev/zero");
+  ASSERT_NE(zero, nullptr);
   FILE* out = std::tmpfile();
-  auto table = tableFor(kWinCE, kWinCE);
-  EXPECT_EQ(txtDocConvert(in, nullptr, "B", out, VLXTypeDatabase, table.get(), true, nullptr, nullptr),
-            VLXErrDamaged);
+  EXPECT_EQ(txtDocConvert(zero, nullptr, "B", out, VLXTypeDatabase, winCE.get(), true, nullptr, nullptr),
+            VLXErrTooLong);
   EXPECT_TRUE(contentsOf(out).empty());
   std::fclose(out);
-  std::fclose(in);
-  std::filesystem::remove(path);
+  docClose(zero);
+}
+
+TEST(TextToPdb, ReadsSourcesWhoseSizeSeekingCannotTell) {
+  TempFolder folder;
+  auto table = tableFor(kWinCE, kWinCE);
+
+  // A FIFO: opening it waits for no writer (nor, for writing, for a reader).
+  std::filesystem::path fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(docOpenW(fifo.c_str()), nullptr);
+  FILE* in = docOpenR(fifo.c_str());
+  ASSERT_NE(in, nullptr);
+  int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "Hello\r\nfifo", 11), 11);
+  ::close(writer);
+  FILE* out = std::tmpfile();
+  ASSERT_EQ(txtDocConvert(in, nullptr, "B", out, VLXTypeDatabase, table.get(), false, nullptr, nullptr), 0);
+  Bytes db = contentsOf(out);
+  std::fclose(out);
+  docClose(in);
+  ASSERT_EQ(db.size(), 104u + 8 + 10);
+  EXPECT_EQ(Bytes(db.end() - 10, db.end()), bytesOf("Hello\nfifo"));
+
+  // A file of the proc file system says it is empty but is not.
+  in = docOpenR("/proc/self/status");
+  ASSERT_NE(in, nullptr);
+  out = std::tmpfile();
+  ASSERT_EQ(txtDocConvert(in, nullptr, "B", out, VLXTypeText, table.get(), false, nullptr, nullptr), 0);
+  Bytes text = contentsOf(out);
+  std::fclose(out);
+  docClose(in);
+  EXPECT_EQ(std::string(text.begin(), text.begin() + 5), "Name:");
 }
 
 }  // namespace

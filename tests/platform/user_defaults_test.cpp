@@ -198,12 +198,29 @@ TEST_F(UserDefaultsTest, FallsBackToHomeConfigWhenXdgIsUnsetOrRelative) {
 
 TEST(UserDefaultsArgumentsTest, ReadsKeyValuePairsFromACommandLine) {
   const char* argv[] = {"prog", "-A", "5", "file.txt", "-B", "YES", "-C", "[1, \"x\"]",
-                        "-D", "2.5", "-E", "1}, \"F\": {", "-G"};
+                        "-D", "2.5", "-E", "1}, \"F\": {", "-H", "1, \"v\": 2", "-I", "\"s\"",
+                        "-G"};
   const auto args = UserDefaults::argumentDomainFromCommandLine(static_cast<int>(std::size(argv)), argv);
   const DefaultsDictionary expected = {
-      {"A", 5}, {"B", "YES"}, {"C", DefaultsArray{1, "x"}}, {"D", 2.5}, {"E", "1}, \"F\": {"}};
+      {"A", 5}, {"B", "YES"}, {"C", DefaultsArray{1, "x"}}, {"D", 2.5}, {"E", "1}, \"F\": {"},
+      {"H", "1, \"v\": 2"}, {"I", "s"}};
   EXPECT_EQ(args, expected);
   EXPECT_TRUE(UserDefaults::argumentDomainFromCommandLine(0, nullptr).empty());
+}
+
+TEST_F(UserDefaultsTest, RefusesAWriteItsReaderWouldReject) {
+  UserDefaults defaults(kDomain);
+  ASSERT_TRUE(defaults.setObject(DefaultsValue(int64_t{1}), "kept"));
+  DefaultsValue deepValue = DefaultsArray{};
+  for (int i = 0; i < 70; ++i) deepValue = DefaultsArray{deepValue};
+  const DefaultsValue deep = deepValue;
+  const DefaultsValue large(std::string(defaults_internal::kMaxDomainFileSize, 'x'));
+  for (const DefaultsValue* value : {&deep, &large}) {
+    EXPECT_FALSE(defaults.setObject(*value, "refused"));
+    // The domain still reads, with what it held.
+    EXPECT_EQ(defaults.objectForKey("kept"), DefaultsValue(int64_t{1}));
+    EXPECT_FALSE(defaults.objectForKey("refused"));
+  }
 }
 
 // --- Damaged files ---
