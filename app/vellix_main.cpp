@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
 
   if (options->listEncodings) {
     TerminalFront::printEncodingMenus(stdout);
+    if (prefs.isThisFirstLaunch()) prefs.defaults().removePersistentDomainForName(vlx::kConverterDomain);
     return 0;
   }
   if (!options->sets.empty() || options->showPreferences) {
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
       }
     }
     if (options->showPreferences) front.printPreferences(stdout);
+    // Only looking at the settings leaves a first launch's welcome due.
+    if (options->sets.empty() && prefs.isThisFirstLaunch())
+      prefs.defaults().removePersistentDomainForName(vlx::kConverterDomain);
     return status;
   }
 
