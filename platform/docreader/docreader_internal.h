@@ -12,7 +12,7 @@ namespace vlx::docreader {
 struct Limits {
   size_t maxInputBytes = size_t{256} << 20;     // a document file
   size_t maxInflatedBytes = size_t{256} << 20;  // all parts read from one archive
-  size_t maxNesting = 4096;                     // RTF groups, or elements deep
+  size_t maxNesting = 4096;                     // RTF groups; libxml2 bounds XML and HTML at 256 elements
 };
 
 enum class Format { Rtf, Html, Odt, Docx, Epub, Fb2 };

@@ -3,13 +3,15 @@
 // runs' w:t elements; deleted text, field instructions, headers, footers,
 // comments and the document properties contribute nothing. A footnote
 // reference shows the note's number in order of reference, and the note
-// follows the body under the same number. List paragraphs carry no marker
-// (their numbering lives in the numbering definitions, which are not read).
+// follows the body under the same number. A numbered paragraph starts with
+// its marker from the numbering definitions: "• " for bullets, the number as
+// its level text writes it ("3.", "b)", "1.2.") for numbers.
 #include <map>
 #include <string>
 
 #include "engine/errors.h"
 #include "platform/docreader/docreader_internal.h"
+#include "platform/docreader/docx_numbering_internal.h"
 #include "platform/docreader/text_builder_internal.h"
 #include "platform/docreader/xml_tree_internal.h"
 #include "platform/docreader/zip_archive_internal.h"
@@ -45,7 +47,7 @@ int relationships(ZipArchive& zip, const std::string& part, std::map<std::string
 
 class DocxWalker {
  public:
-  explicit DocxWalker(TextBuilder& out) : out_(out) {}
+  DocxWalker(TextBuilder& out, DocxNumbering& numbering) : out_(out), numbering_(numbering) {}
 
   void body(xmlDoc* doc) {
     walkTree(
@@ -69,8 +71,10 @@ class DocxWalker {
   }
 
  private:
-  std::string numberOf(const std::string& id) {
-    auto it = numbers_.find(id);
+  // The number of the note `key` (kind and id) by order of reference; an
+  // unreferenced note shows its id.
+  std::string numberOf(const std::string& key, const std::string& id) {
+    auto it = numbers_.find(key);
     if (it != numbers_.end()) return std::to_string(it->second);
     return id;
   }
@@ -86,7 +90,9 @@ class DocxWalker {
         name == "tcPr" || name == "delText" || name == "instrText" || name == "Fallback" ||
         name == "del" || name == "commentReference")
       return false;
-    if (name == "tab" || name == "ptab") {
+    if (name == "p") {
+      numberParagraph(n);
+    } else if (name == "tab" || name == "ptab") {
       out_.append(u'\t');
     } else if (name == "br" || name == "cr") {
       out_.lineBreak();
@@ -97,10 +103,10 @@ class DocxWalker {
     } else if (name == "footnoteReference" || name == "endnoteReference") {
       std::string id = attribute(n, "id");
       numbers_.emplace(std::string(name) + id, static_cast<int>(numbers_.size()) + 1);
-      out_.appendUtf8(numberOf(std::string(name) + id));
+      out_.appendUtf8(numberOf(std::string(name) + id, id));
     } else if (name == "footnoteRef" || name == "endnoteRef") {
       std::string key = (name == "footnoteRef" ? "footnoteReference" : "endnoteReference") + currentNote_;
-      out_.appendUtf8(numberOf(key));
+      out_.appendUtf8(numberOf(key, currentNote_));
     }
     return true;
   }
@@ -110,6 +116,7 @@ class DocxWalker {
     std::string_view name = localName(n);
     if (name == "p") {
       out_.endParagraph();
+      out_.clearLinePrefix();
     } else if (name == "tc") {
       out_.leaveCell();
       out_.endCell();
@@ -118,7 +125,27 @@ class DocxWalker {
     }
   }
 
+  // A paragraph's own numbering (w:pPr/w:numPr) gives its marker.
+  void numberParagraph(xmlNode* paragraph) {
+    for (xmlNode* pPr = paragraph->children; pPr != nullptr; pPr = pPr->next) {
+      if (!isElement(pPr, "pPr")) continue;
+      for (xmlNode* numPr = pPr->children; numPr != nullptr; numPr = numPr->next) {
+        if (!isElement(numPr, "numPr")) continue;
+        std::string numId, level = "0";
+        for (xmlNode* c = numPr->children; c != nullptr; c = c->next) {
+          if (isElement(c, "numId")) numId = attribute(c, "val");
+          if (isElement(c, "ilvl")) level = attribute(c, "val");
+        }
+        if (numId.empty() || numId == "0" || level.size() != 1 || level[0] < '0' || level[0] > '8') return;
+        std::string marker = numbering_.marker(numId, level[0] - '0');
+        if (!marker.empty()) out_.setLinePrefixUtf8(marker);
+        return;
+      }
+    }
+  }
+
   TextBuilder& out_;
+  DocxNumbering& numbering_;
   std::map<std::string, int> numbers_;  // note kind + id -> number by reference order
   std::string currentNote_;
 };
@@ -136,13 +163,21 @@ int readDocx(std::string_view data, std::u16string& text, const Limits& limits) 
   XmlDoc document = parseXml(content);
   if (document == nullptr) return VLXErrDamaged;
 
+  std::map<std::string, std::string> parts;
+  if (int rc = relationships(zip, main, parts)) return rc;
+  DocxNumbering numbering;
+  if (parts.count("numbering") && zip.contains(parts["numbering"])) {
+    if (int rc = zip.read(parts["numbering"], content)) return rc;
+    XmlDoc numberingDoc = parseXml(content);
+    if (numberingDoc == nullptr) return VLXErrDamaged;
+    numbering.load(numberingDoc.get());
+  }
+
   TextBuilder out;
-  DocxWalker walker(out);
+  DocxWalker walker(out, numbering);
   walker.body(document.get());
   document.reset();
 
-  std::map<std::string, std::string> parts;
-  if (int rc = relationships(zip, main, parts)) return rc;
   for (auto [kind, noteName] : {std::pair{"footnotes", "footnote"}, std::pair{"endnotes", "endnote"}}) {
     auto it = parts.find(kind);
     if (it == parts.end() || !zip.contains(it->second)) continue;

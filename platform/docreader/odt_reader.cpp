@@ -3,14 +3,17 @@
 // text:s for kept blanks), table rows lines of tab-separated cells. A note
 // keeps its citation in the text and its body follows the body text under the
 // same citation. Annotations, tracked changes, generated tables of contents and
-// the metadata (meta.xml) contribute nothing; list items carry no marker
-// (their labels live in the list styles).
+// the metadata (meta.xml) contribute nothing. A list item starts with the
+// label its list style gives its level: the bullet character, or the number
+// with the style's prefix and suffix ("3.", "(c)").
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/errors.h"
 #include "platform/docreader/docreader_internal.h"
+#include "platform/docreader/list_markers_internal.h"
 #include "platform/docreader/text_builder_internal.h"
 #include "platform/docreader/xml_tree_internal.h"
 #include "platform/docreader/zip_archive_internal.h"
@@ -19,9 +22,57 @@ namespace vlx::docreader {
 
 namespace {
 
+long number(const std::string& text, long fallback) {
+  try {
+    return std::clamp(std::stol(text), -100000L, 100000L);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+// How a list style labels the items of one level.
+struct ListLevel {
+  bool bullet = true;
+  std::string bulletChar = "\u2022";
+  NumberStyle style = NumberStyle::Decimal;
+  bool numbered = false;  // a number style with a known format
+  std::string prefix, suffix;
+  long start = 1;
+};
+using ListStyles = std::map<std::string, std::map<long, ListLevel>>;
+
+void loadListStyles(xmlDoc* doc, ListStyles& styles) {
+  walkTree(
+      xmlDocGetRootElement(doc),
+      [&](xmlNode* n) {
+        if (n->type != XML_ELEMENT_NODE) return false;
+        if (isElement(n, "body")) return false;
+        if (!isElement(n, "list-style")) return true;
+        auto& levels = styles[attribute(n, "name")];
+        for (xmlNode* l = n->children; l != nullptr; l = l->next) {
+          ListLevel level;
+          if (isElement(l, "list-level-style-bullet")) {
+            std::string c = attribute(l, "bullet-char");
+            if (!c.empty()) level.bulletChar = c;
+          } else if (isElement(l, "list-level-style-number")) {
+            level.bullet = false;
+            level.numbered = numberStyleOf(attribute(l, "num-format"), level.style);
+            level.prefix = attribute(l, "num-prefix");
+            level.suffix = attribute(l, "num-suffix");
+            level.start = number(attribute(l, "start-value"), 1);
+          } else {
+            continue;
+          }
+          levels[number(attribute(l, "level"), 1)] = level;
+        }
+        return false;
+      },
+      [](xmlNode*) {});
+}
+
 class OdtWalker {
  public:
-  explicit OdtWalker(TextBuilder& out) : out_(out) {}
+  OdtWalker(TextBuilder& out, const ListStyles& styles) : out_(out), styles_(styles) {}
 
   bool enter(xmlNode* n) {
     if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
@@ -63,8 +114,38 @@ class OdtWalker {
       if (!citation_.empty()) out_.setLinePrefixUtf8(citation_ + " ");
     } else if (name == "table-cell" || name == "covered-table-cell") {
       out_.enterCell();
+    } else if (name == "list") {
+      std::string style = attribute(n, "style-name");
+      if (style.empty() && !lists_.empty()) style = lists_.back();
+      // A list starts its count afresh unless it continues an earlier one.
+      if (lists_.empty() && attribute(n, "continue-numbering") != "true" && attribute(n, "continue-list").empty())
+        counts_.erase(style);
+      lists_.push_back(style);
+    } else if (name == "list-item" && !lists_.empty()) {
+      labelItem(n);
     }
     return true;
+  }
+
+  void labelItem(xmlNode* item) {
+    const long level = static_cast<long>(lists_.size());
+    auto style = styles_.find(lists_.back());
+    if (style == styles_.end()) return;
+    auto found = style->second.find(std::min(level, 10L));
+    if (found == style->second.end()) return;
+    const ListLevel& list = found->second;
+    if (list.bullet) {
+      out_.setLinePrefixUtf8(list.bulletChar + " ");
+      return;
+    }
+    std::vector<long>& counts = counts_[lists_.back()];
+    counts.resize(12, 0);
+    size_t at = static_cast<size_t>(std::min(level, 10L));
+    long& count = counts[at];
+    count = number(attribute(item, "start-value"), count == 0 ? list.start : count + 1);
+    for (size_t deeper = at + 1; deeper < counts.size(); ++deeper) counts[deeper] = 0;
+    if (!list.numbered) return;
+    out_.setLinePrefixUtf8(list.prefix + formatListNumber(count, list.style) + list.suffix + " ");
   }
 
   void leave(xmlNode* n) {
@@ -82,6 +163,10 @@ class OdtWalker {
       out_.endCell();
     } else if (name == "table-row") {
       out_.endRow();
+    } else if (name == "list" && !lists_.empty()) {
+      lists_.pop_back();
+    } else if (name == "list-item") {
+      out_.clearLinePrefix();  // an empty item shows no label
     }
   }
 
@@ -90,6 +175,9 @@ class OdtWalker {
   int paragraphs_ = 0;  // open text:p or text:h elements
   std::vector<int> saved_;
   std::string citation_;
+  const ListStyles& styles_;
+  std::vector<std::string> lists_;                   // style of each open list
+  std::map<std::string, std::vector<long>> counts_;  // per list style, per level
 };
 
 }  // namespace
@@ -110,8 +198,15 @@ int readOdt(std::string_view data, std::u16string& text, const Limits& limits) {
       },
       [](xmlNode*) {});
   if (body == nullptr) return VLXErrDamaged;
+  ListStyles styles;
+  loadListStyles(doc.get(), styles);
+  if (zip.contains("styles.xml")) {
+    std::string stylesXml;
+    if (int rc = zip.read("styles.xml", stylesXml)) return rc;
+    if (XmlDoc stylesDoc = parseXml(stylesXml)) loadListStyles(stylesDoc.get(), styles);
+  }
   TextBuilder out;
-  OdtWalker walker(out);
+  OdtWalker walker(out, styles);
   walkTree(
       body, [&](xmlNode* n) { return walker.enter(n); }, [&](xmlNode* n) { walker.leave(n); });
   text = out.take();

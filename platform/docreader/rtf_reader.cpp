@@ -151,6 +151,12 @@ class RtfReader {
       return;
     }
     if (byte < 0x20) return;
+    queueByte(byte);
+  }
+
+  // Bytes of one code page wait to be decoded together (a double-byte
+  // character may come as two \'hh).
+  void queueByte(unsigned char byte) {
     int cp = currentCodePage();
     if (!pendingBytes_.empty() && pendingCodePage_ != cp) flushBytes();
     pendingCodePage_ = cp;
@@ -259,10 +265,7 @@ class RtfReader {
         unsigned char byte = static_cast<unsigned char>(hex(data_[pos_]) * 16 + hex(data_[pos_ + 1]));
         pos_ += 2;
         if (swallowFallback() || stack_.empty() || skipping()) return;
-        int cp = currentCodePage();
-        if (!pendingBytes_.empty() && pendingCodePage_ != cp) flushBytes();
-        pendingCodePage_ = cp;
-        pendingBytes_.push_back(static_cast<char>(byte));
+        queueByte(byte);
       }
       return;
     }
@@ -282,11 +285,7 @@ class RtfReader {
   }
 
   void textLiteral(char c) {
-    if (skipping()) return;
-    int cp = currentCodePage();
-    if (!pendingBytes_.empty() && pendingCodePage_ != cp) flushBytes();
-    pendingCodePage_ = cp;
-    pendingBytes_.push_back(c);
+    if (!skipping()) queueByte(static_cast<unsigned char>(c));
   }
 
   void controlWord(std::string_view word, bool hasParam, long long param) {

@@ -2,11 +2,20 @@
 
 #include <zip.h>
 
+#include <mutex>
 #include <vector>
 
 #include "engine/errors.h"
 
 namespace vlx::docreader {
+
+namespace {
+// libzip converts the members' times with mktime while it reads an archive's
+// directory and opens a member. With TZ unset the C library replaces its time
+// zone string on every such call, under a lock of its own that race detectors
+// cannot see; holding this one around those calls makes the ordering visible.
+std::mutex timeConversion;
+}  // namespace
 
 ZipArchive::ZipArchive(std::string_view data, size_t inflateBudget) : budget_(inflateBudget) {
   zip_error_t error;
@@ -15,6 +24,7 @@ ZipArchive::ZipArchive(std::string_view data, size_t inflateBudget) : budget_(in
   if (source == nullptr) {
     status_ = VLXErrMemory;
   } else {
+    std::lock_guard<std::mutex> lock(timeConversion);
     archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive_ == nullptr) {
       zip_source_free(source);
@@ -39,11 +49,15 @@ int ZipArchive::read(const std::string& name, std::string& content) {
   if (index < 0) return VLXErrDamaged;
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-    return VLXErrDamaged;
-  // Refused on the size the archive announces, before anything is inflated.
-  if (stat.size > budget_) return VLXErrMemory;
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(timeConversion);
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+      return VLXErrDamaged;
+    // Refused on the size the archive announces, before anything is inflated.
+    if (stat.size > budget_) return VLXErrMemory;
+    file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  }
   if (file == nullptr) return VLXErrDamaged;
   int result = 0;
   content.reserve(static_cast<size_t>(stat.size));

@@ -98,7 +98,19 @@ doctest::Members docxMembers(const std::string& body) {
       {"word/_rels/main.xml.rels",
        "<Relationships " + kRelNs +
            "><Relationship Id=\"r2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-           "footnotes\" Target=\"notes.xml\"/></Relationships>"},
+           "footnotes\" Target=\"notes.xml\"/><Relationship Id=\"r3\" Type=\"http://schemas.openxmlformats.org/"
+           "officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/></Relationships>"},
+      {"word/numbering.xml",
+       "<w:numbering " + kWordNs +
+           "><w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt "
+           "w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/>"
+           "<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/></w:lvl></w:abstractNum>"
+           "<w:abstractNum w:abstractNumId=\"2\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText "
+           "w:val=\"\xef\x82\xb7\"/></w:lvl></w:abstractNum><w:abstractNum w:abstractNumId=\"3\"><w:lvl "
+           "w:ilvl=\"0\"><w:start w:val=\"4\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1\"/></w:lvl>"
+           "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num><w:num w:numId=\"2\">"
+           "<w:abstractNumId w:val=\"2\"/></w:num><w:num w:numId=\"3\"><w:abstractNumId w:val=\"3\"/></w:num>"
+           "</w:numbering>"},
       {"word/main.xml", "<w:document " + kWordNs + "><w:body>" + body + "</w:body></w:document>"},
       {"word/notes.xml",
        "<w:footnotes " + kWordNs +
@@ -125,20 +137,35 @@ TEST(DocxReader, ReadsTheBodyThenTheNotes) {
             "Kept\ttab\nbroken\nlink1\nchoice\nA\tB C\nend\n1 Note five.\n");
 }
 
+// Numbered paragraphs start with the marker their numbering definition gives.
+TEST(DocxReader, LabelsNumberedParagraphs) {
+  auto item = [](int numId, int level, const std::string& text) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" +
+           std::to_string(numId) + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+  };
+  std::string body = item(1, 0, "one") + item(1, 1, "sub a") + item(1, 1, "sub b") + item(1, 0, "two") +
+                     item(1, 1, "sub again") + item(2, 0, "dot") + item(3, 0, "four") + item(3, 0, "five") +
+                     item(2, 0, "") + item(0, 0, "plain") + item(9, 0, "unknown");
+  EXPECT_EQ(doctest::read(Format::Docx, zipOf(docxMembers(body))),
+            "1. one\n1.a) sub a\n1.b) sub b\n2. two\n2.a) sub again\n• dot\nIV four\nV five\nplain\nunknown\n5 Note five.\n");
+}
+
 TEST(DocxReader, ReportsAMissingOrBrokenDocumentPart) {
   doctest::Members missing = docxMembers("");
-  missing.erase(missing.begin() + 2);
+  missing.erase(missing.begin() + 3);
   EXPECT_EQ(doctest::read(Format::Docx, zipOf(missing)), kErrDamaged);
   EXPECT_EQ(doctest::read(Format::Docx, zipOf(docxMembers("<w:p>"))), kErrDamaged);
 }
 
-std::string odtContent(const std::string& text) {
+std::string odtContent(const std::string& text, const std::string& styles = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:automatic-styles/><office:body><office:text>" +
-         text + "</office:text></office:body></office:document-content>";
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:automatic-styles>" + styles +
+         "</office:automatic-styles><office:body><office:text>" + text +
+         "</office:text></office:body></office:document-content>";
 }
 
 TEST(OdtReader, ReadsTheTextBody) {
@@ -157,6 +184,25 @@ TEST(OdtReader, ReadsTheTextBody) {
   EXPECT_EQ(doctest::read(Format::Odt, zipOf({{"mimetype", "application/vnd.oasis.opendocument.text"},
                                                {"content.xml", odtContent(text)}})),
             "Title\na   b\tc\nd e\nx1 y\nA\t\tB\nitem\n1 Note.\n");
+}
+
+// List items start with the label of their list style's level; a list
+// counts afresh unless it continues the numbering.
+TEST(OdtReader, LabelsListItems) {
+  std::string styles =
+      "<text:list-style style:name=\"N\"><text:list-level-style-number text:level=\"1\" style:num-format=\"i\" "
+      "style:num-prefix=\"(\" style:num-suffix=\")\"/><text:list-level-style-number text:level=\"2\" "
+      "style:num-format=\"A\" style:num-suffix=\".\"/></text:list-style><text:list-style style:name=\"B\">"
+      "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"–\"/></text:list-style>";
+  std::string text =
+      "<text:list text:style-name=\"N\"><text:list-item><text:p>one</text:p><text:list><text:list-item><text:p>sub"
+      "</text:p></text:list-item></text:list></text:list-item><text:list-item><text:p>two</text:p></text:list-item>"
+      "</text:list><text:list text:style-name=\"B\"><text:list-item><text:p>dash</text:p></text:list-item>"
+      "</text:list><text:list text:style-name=\"N\" text:continue-numbering=\"true\"><text:list-item><text:p>three"
+      "</text:p></text:list-item></text:list><text:list text:style-name=\"N\"><text:list-item><text:p>again</text:p>"
+      "</text:list-item></text:list>";
+  EXPECT_EQ(doctest::read(Format::Odt, zipOf({{"content.xml", odtContent(text, styles)}})),
+            "(i) one\nA. sub\n(ii) two\n– dash\n(iii) three\n(i) again\n");
 }
 
 TEST(OdtReader, ReportsAMissingOrBrokenContent) {

@@ -32,6 +32,13 @@ inline std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+// One case of a table: a document, and the text read from it or "error N".
+struct Case {
+  const char* name;
+  std::string data;
+  std::string text;
+};
+
 // Reads `data` as `format`; the text in UTF-8, or "error N".
 inline std::string read(vlx::docreader::Format format, const std::string& data,
                         const vlx::docreader::Limits& limits = {}) {

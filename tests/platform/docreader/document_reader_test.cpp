@@ -23,8 +23,8 @@ std::string readDocument(const std::string& path, int& rc) {
 
 class PandocDocument : public ::testing::TestWithParam<const char*> {};
 
-// Every line of the source's text comes out, in order and unchanged; the
-// footnote's text too; no line starts or ends with a blank.
+// Every line of the source's text comes out, in order and unchanged, the
+// footnote's text too, and nothing else; no line starts or ends with a blank.
 TEST_P(PandocDocument, YieldsTheSourcesText) {
   int rc = 1;
   std::string text = readDocument(kDocs + "doc." + GetParam(), rc);
@@ -36,12 +36,20 @@ TEST_P(PandocDocument, YieldsTheSourcesText) {
     ASSERT_LT(at, got.size()) << "missing or out of order: " << want << "\n" << text;
     ++at;
   }
-  EXPECT_NE(text.find(doctest::lines(doctest::fileBytes(kDocs + "expected-note.txt"))[0]), std::string::npos)
-      << text;
+  const std::string note = doctest::lines(doctest::fileBytes(kDocs + "expected-note.txt"))[0];
+  EXPECT_NE(text.find(note), std::string::npos) << text;
+  // Nothing else: no metadata, styles, tables of contents or back links; only
+  // the author's line of the title block and a note's number on its own.
+  std::vector<std::string> known = doctest::lines(doctest::fileBytes(kDocs + "expected.txt"));
+  known.push_back(note);
+  known.push_back("Jana Nováková");
   for (const std::string& line : got) {
     ASSERT_FALSE(line.empty()) << text;
     EXPECT_NE(line.front(), ' ') << line;
     EXPECT_NE(line.back(), ' ') << line;
+    bool isKnown = line == "1";
+    for (const std::string& k : known) isKnown = isKnown || line.find(k) != std::string::npos;
+    EXPECT_TRUE(isKnown) << "unexpected line: " << line;
   }
   EXPECT_EQ(text.back(), '\n');
 }

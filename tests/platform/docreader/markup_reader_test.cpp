@@ -9,11 +9,7 @@ namespace {
 
 using vlx::docreader::Format;
 
-struct Case {
-  const char* name;
-  std::string data;
-  std::string text;
-};
+using doctest::Case;
 
 TEST(HtmlReader, ReadsText) {
   const Case cases[] = {

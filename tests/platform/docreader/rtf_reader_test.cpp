@@ -9,11 +9,7 @@ namespace {
 
 using vlx::docreader::Format;
 
-struct Case {
-  const char* name;
-  std::string rtf;
-  std::string text;
-};
+using doctest::Case;
 
 TEST(RtfReader, ReadsText) {
   const Case cases[] = {
@@ -54,7 +50,7 @@ TEST(RtfReader, ReadsText) {
       {"bad hex", "{\\rtf1 a\\'zzb}", "azzb\n"},
       {"nested groups", "{\\rtf1 " + std::string(100, '{') + "deep" + std::string(100, '}') + "}", "deep\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Rtf, c.rtf), c.text) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Rtf, c.data), c.text) << c.name;
 }
 
 TEST(RtfReader, RefusesWhatIsNotRichTextOrNestsTooDeep) {
