@@ -59,6 +59,3 @@ VLX_API FILE* docOpenR(const char* path);
 VLX_API FILE* docOpenW(const char* path);
 VLX_API int docClose(FILE* doc);
 VLX_API int docHeaders(FILE* doc, DatabaseHdrType* dbHeader, DocHeaderType* docHeader);
-
-// Length of the file in bytes, or -1; the stream's position is kept. Internal.
-extern "C" long fileLen(FILE* doc);
