@@ -2,11 +2,14 @@
 // search) and the expander's handling of short and damaged records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "compress_oracle.h"
+#include "db_image.h"
 #include "engine/codec.h"
 #include "engine/codec_internal.h"
 #include "engine/errors.h"
@@ -87,11 +90,19 @@ TEST(Codec, HighBytesWithoutRepeatsTakeOneCountBytePerEight) {
 }
 
 TEST(Codec, FastCompressorEqualsExhaustiveSearchOnProse) {
-  std::string prose = vlx::test::englishProse(24 * 4096 + 1000);
-  for (size_t at = 0; at + 4096 <= prose.size(); at += 4096)
-    expectSameAsOracle(Bytes(prose.begin() + at, prose.begin() + at + 4096));
-  // A short last record.
-  expectSameAsOracle(Bytes(prose.begin(), prose.begin() + 1000));
+  // Prose from the repository's fixtures (Czech with CR LF and with LF line
+  // ends) and generated English sentences.
+  const std::filesystem::path data(VELLIX_TEST_DATA_DIR);
+  std::vector<Bytes> texts = {vlx::test::readFile(data / "story-cp1250.txt"),
+                              vlx::test::readFile(data / "other-b-text.txt")};
+  std::string english = vlx::test::generatedProse(8 * 4096);
+  texts.emplace_back(english.begin(), english.end());
+  for (const Bytes& prose : texts) {
+    ASSERT_GT(prose.size(), 4096u);
+    for (size_t at = 0; at + 4096 <= prose.size(); at += 4096)
+      expectSameAsOracle(Bytes(prose.begin() + at, prose.begin() + at + 4096));
+    expectSameAsOracle(Bytes(prose.begin(), prose.begin() + 1000));
+  }
 }
 
 TEST(Codec, FastCompressorEqualsExhaustiveSearchOnRandomAndRepetitiveData) {

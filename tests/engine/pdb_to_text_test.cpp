@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "temp_folder.h"
 #include "conversion_helpers.h"
 #include "engine/errors.h"
 #include "engine/sampling.h"
@@ -281,7 +282,8 @@ TEST(PdbToText, ReportsReadWriteAndTableFailures) {
   auto table = tableFor(kWinCE, kWinCE);
 
   // A stream that cannot be read.
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-pdb-read-test.pdb";
+  vlx::test::TempFolder folder;
+  std::filesystem::path path = folder / "read-test.pdb";
   writeFile(path, image);
   FILE* writeOnly = std::fopen(path.c_str(), "ab");
   FILE* out = std::tmpfile();

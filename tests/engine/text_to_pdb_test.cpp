@@ -217,7 +217,8 @@ TEST(TextToPdb, FailsCleanly) {
   EXPECT_TRUE(out.empty());
 
   auto table = tableFor(kWinCE, kWinCE);
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-txt-write-test";
+  vlx::test::TempFolder folder;
+  std::filesystem::path path = folder / "write-test";
   writeFile(path, bytesOf("text"));
   // An input that cannot be read, an output that cannot be written.
   FILE* writeOnly = std::fopen(path.c_str(), "ab");
