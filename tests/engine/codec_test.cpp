@@ -163,7 +163,7 @@ TEST(Codec, DamagedRecordsAreReportedAndStayInTheirBuffer) {
       {{'a', 'b', 0x80, 0x18}, 64, 2},          // distance 3 with 2 bytes out
       {{'a', 'b', 'c', 0x80, 0x00}, 64, 3},     // distance 0
       {{'a', 'b', 'c', 0x80, 0x1F}, 8, 3},      // ten bytes do not fit
-      {{0x04, 1, 2, 3, 4}, 3, 0},               // nor does the run
+      {{0x04, 1, 2, 3, 4}, 3, 3},               // nor does the run: what fits is written
       {{'a', 'b', 0xC1}, 3, 2},                 // nor the space pair
   };
   for (const Case& c : cases) {
