@@ -87,6 +87,36 @@ class FileSink {
   uint32_t used_ = 0;
 };
 
+// The stored records, back to back from the stream's position, read in large
+// blocks rather than one read per record.
+class StoredRecords {
+ public:
+  explicit StoredRecords(FILE* doc) : doc_(doc), block_(allocate(kStoredBlock)) {}
+  bool ok() const { return block_ != nullptr; }
+  // The next `size` bytes (at most kDocMaxStoredRecord), or null when the
+  // stream ends before them or cannot be read.
+  const uint8_t* next(uint32_t size) {
+    if (end_ - at_ < size) {
+      std::memmove(block_.get(), block_.get() + at_, end_ - at_);
+      end_ -= at_;
+      at_ = 0;
+      end_ += static_cast<uint32_t>(std::fread(block_.get() + end_, 1, kStoredBlock - end_, doc_));
+      if (end_ < size) return nullptr;
+    }
+    const uint8_t* record = block_.get() + at_;
+    at_ += size;
+    return record;
+  }
+
+ private:
+  static constexpr uint32_t kStoredBlock = 64 * 1024;
+  static_assert(kStoredBlock >= kDocMaxStoredRecord);
+  FILE* doc_;
+  CBuffer block_;
+  uint32_t at_ = 0;
+  uint32_t end_ = 0;
+};
+
 // Expands the text records in order into `sink`, which always has room for a
 // whole record. The text is what the records expand to, cut to record 0's
 // `length` when they give more; a `length` too small for the records (the
@@ -96,16 +126,18 @@ template <typename Sink>
 int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout, Sink& sink) {
   const uint64_t capacity =
       uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
-  uint8_t stored[kDocMaxStoredRecord];
+  StoredRecords stored(doc0);
+  if (!stored.ok()) return VLXErrMemory;
   uint64_t expanded = 0;
   uint64_t kept = 0;
   for (size_t i = 0; i < layout.text.size(); ++i) {
     uint64_t size = layout.textRecordEnd(i) - layout.text[i].offset;
     if (size > kDocMaxStoredRecord) return VLXErrDamaged;
-    if (std::fread(stored, 1, size, doc0) != size) return VLXErrRead;
+    const uint8_t* record = stored.next(static_cast<uint32_t>(size));
+    if (record == nullptr) return VLXErrRead;
     if (expanded + kDocRecordSize > capacity) return VLXErrDamaged;
     uint32_t written = 0;
-    if (expandRecordChecked(stored, static_cast<uint32_t>(size), sink.room(), kDocRecordSize,
+    if (expandRecordChecked(record, static_cast<uint32_t>(size), sink.room(), kDocRecordSize,
                             &written) != 0)
       return VLXErrDamaged;
     expanded += written;
