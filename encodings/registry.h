@@ -64,6 +64,3 @@ VLX_API VLXEnc VLXEncFromVLXV15enc(VLXEnc v15enc);
 // of its domain org.zentra.EncodingChooser, else "enc_saved" of org.zentra.Zentra),
 // or 0 when neither is found. Reads the settings files afresh at every call.
 VLX_API VLXEnc VLXEncFromZentra(void);
-
-// Display name of a listed id, -2 or 256; nothing for any other id. Internal.
-std::optional<std::u16string> vlxEncNameOrNil(VLXEnc enc);
