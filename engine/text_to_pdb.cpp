@@ -17,7 +17,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
-#include "engine/record_compression_internal.h"
+#include "engine/records_in_order_internal.h"
 
 namespace vlx {
 namespace {

@@ -15,7 +15,7 @@
 #include "temp_folder.h"
 #include "engine/byte_order_internal.h"
 #include "engine/errors.h"
-#include "engine/record_compression_internal.h"
+#include "engine/records_in_order_internal.h"
 #include "platform/headless/headless_backend.h"
 
 namespace {
