@@ -5,6 +5,7 @@
 // are copied eight bytes at a time: a copy may write past the token's own
 // bytes, which the next token then overwrites. Near the ends every token is
 // checked.
+#include <bit>
 #include <cstring>
 
 #include "engine/codec.h"
@@ -22,6 +23,22 @@ int expandRecordChecked(const uint8_t* src, uint32_t srcLength, uint8_t* dst, ui
   // While at least nine source bytes (a run's count and eight bytes) remain
   // and the output has room for sixteen (a back-reference's two blocks).
   while (srcLength - in >= 9 && capacity - out >= 16) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Bytes 0x09 to 0x7F stand for themselves: as many of the next eight as
+      // are such bytes are copied at once. A byte is flagged when its top bit
+      // is set or subtracting 9 borrows; a borrow reaches higher bytes only
+      // from a flagged one, so the lowest flag is exact.
+      uint64_t word;
+      std::memcpy(&word, src + in, 8);
+      const uint64_t flags = ((word - 0x0909090909090909ull) | word) & 0x8080808080808080ull;
+      const uint32_t plain = flags == 0 ? 8 : static_cast<uint32_t>(std::countr_zero(flags)) / 8;
+      if (plain > 0) {
+        std::memcpy(dst + out, src + in, 8);
+        in += plain;
+        out += plain;
+        continue;
+      }
+    }
     const uint8_t c = src[in++];
     if (static_cast<uint8_t>(c - 1) < 8) {
       std::memcpy(dst + out, src + in, 8);
