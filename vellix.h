@@ -1,4 +1,86 @@
 // libvellix: e-text databases and text encodings. Include this for everything.
+//
+// WHAT IT DOES
+//
+// A Vellix e-text database is a Palm database (extension "pdb", type "TEXt",
+// creator "REAd") whose record 0 describes a text and whose further records
+// hold it in pieces of 4096 bytes, stored as they are or LZ77-compressed. The
+// library reads and writes such databases, converts their text to and from
+// plain text files and Unicode strings in any of 46 encodings, and guesses a
+// text's encoding from a sample of its bytes.
+//
+// THE FLOW
+//
+//   FILE* in = docOpenR(path);                 // null: report VLXErrOpen (-1)
+//   DatabaseHdrType dbHeader;
+//   DocHeaderType docHeader;
+//   int err = docHeaders(in, &dbHeader, &docHeader);       // a database?
+//
+//   uint8_t sample[1024];                      // what the guesser looks at
+//   uint32_t length = sizeof sample, skipped = 0;
+//   err = docSample(in, &dbHeader, &docHeader, sample, &length, &skipped);
+//   //   (a text file: txtSample(in, sample, &length), and skipped = 0)
+//
+//   auto guesser = EncGuesser::initWithLangGroup(group, VLXPlatformPalm);
+//   int32_t sure = 0;
+//   VLXEnc source = guesser->encodingOfString(sample, length, skipped, &sure);
+//
+//   auto table = ConversionTable::conversionTableWithEncodingsSource(source, target);
+//   FILE* out = docOpenW(outputPath);
+//   err = pdbDocConvert(in, &dbHeader, &docHeader, out, nullptr, VLXTypeText, table.get());
+//   //   (text to database: txtDocConvert(in, nullptr, name, out, VLXTypeDatabase,
+//   //    table.get(), compress, session, progress))
+//   docClose(out);
+//   docClose(in);
+//   if (err != 0) VLXErrRunAlertPanel(err);    // or show the code your own way
+//
+// Write to a temporary file beside the target and rename it into place when
+// the conversion succeeds: a failed conversion leaves its output partly
+// written.
+//
+// OWNERSHIP
+//
+// The caller opens and closes every stream (no function closes a stream it
+// was given) and owns the header structures, the sample buffer, the guesser
+// and the table. Objects come back as std::unique_ptr; strings by value.
+// Byte buffers passed to ConversionTable::convertBytes come from malloc and
+// are handed back (possibly moved) for the caller to free. The conversion
+// functions own their working memory for the duration of one call.
+//
+// THREADS
+//
+// Every function and class may be used from several threads at once, each
+// thread on its own objects (streams, headers, tables, guessers). Nothing is
+// locked around a caller's object: one table or guesser must not be used by
+// two threads at the same time. VLXEncShortNameCString's decimal fallback
+// lives in a buffer of the calling thread. txtDocConvert compresses records
+// on helper threads when the machine has several processors; it calls the
+// progress indicator and the modal session only on the calling thread, once
+// per record, in order.
+//
+// ERROR CODES (engine/errors.h)
+//
+//   0   success            -1  VLXErrOpen          -2  VLXErrNotDoc
+//   -3  VLXErrNotConforming                        -4  VLXErrDamaged
+//   -5  VLXErrRead         -6  VLXErrWrite         -7  VLXErrMemory
+//   -8  VLXErrConvert      -9  VLXErrSystemVersion (never returned)
+//   -10 VLXErrTooLong (a text needs more than 65534 records)
+//
+// Which function returns which:
+//
+//   docOpenR, docOpenW   null on failure; the caller reports -1
+//   docClose             fclose's result (0, or EOF)
+//   docHeaders           -2, -3, -4, -5
+//   docSample            -4, -5
+//   txtSample            -5
+//   pdbDocConvert        -4, -5, -6, -7, -8
+//   txtDocConvert        -5, -6, -7, -8, -10
+//   VLXErrRunAlertPanel  shows any code; returns the button chosen
+//
+// Each header says exactly when: engine/doc_format.h (files and headers),
+// engine/sampling.h, engine/conversion.h, engine/errors.h, engine/file_type.h,
+// encodings/registry.h (encoding ids and names), encodings/lang_groups.h,
+// encodings/enc_guesser.h, encodings/conversion_table.h.
 #pragma once
 
 #include "encodings/conversion_table.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "encodings/registry.h"
+#include "encodings/registry_internal.h"
 #include "platform/localization.h"
 #include "prefs/keys.h"
 

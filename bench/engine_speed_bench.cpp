@@ -10,12 +10,17 @@
 //   text_to_db_all_MBps   the same on every CPU the process may use
 //   cpus                  how many that is
 //   unicode_to_db_peak_x  peak memory of UTF-8 text to database, in text sizes
-//   unicode_to_text_peak_x peak memory of database to UTF-8 text, in text sizes
+//                         (the process's resident memory, fixed costs included)
+//   unicode_to_text_peak_x peak memory of database to UTF-8 text, likewise
+//   unicode_to_db_heap_x  peak of the bytes allocated meanwhile, in text sizes
+//   unicode_to_text_heap_x likewise
+#include <malloc.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +34,51 @@
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
 #include "prose.h"
+
+// Every allocation of the process, the library's included, is counted here
+// through the C allocator's own entry points.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> heapNow{0};
+std::atomic<long long> heapPeak{0};
+
+void counted(long long change) {
+  long long now = heapNow.fetch_add(change) + change;
+  long long peak = heapPeak.load();
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  if (p != nullptr) counted(static_cast<long long>(malloc_usable_size(p)));
+  return p;
+}
+void* calloc(size_t n, size_t size) {
+  void* p = __libc_calloc(n, size);
+  if (p != nullptr) counted(static_cast<long long>(malloc_usable_size(p)));
+  return p;
+}
+void* realloc(void* old, size_t size) {
+  long long before = old != nullptr ? static_cast<long long>(malloc_usable_size(old)) : 0;
+  void* p = __libc_realloc(old, size);
+  if (p != nullptr) counted(static_cast<long long>(malloc_usable_size(p)) - before);
+  else if (size == 0) counted(-before);
+  return p;
+}
+void free(void* p) {
+  if (p != nullptr) counted(-static_cast<long long>(malloc_usable_size(p)));
+  __libc_free(p);
+}
+}
 
 namespace {
 
@@ -90,6 +140,15 @@ long statusKB(const char* field) {
     if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
   }
   return -1;
+}
+
+// Peak of the bytes allocated during `work` beyond those allocated before, in
+// multiples of `size`.
+double heapRatio(size_t size, const std::function<void()>& work) {
+  const long long before = heapNow.load();
+  heapPeak.store(before);
+  work();
+  return static_cast<double>(heapPeak.load() - before) / static_cast<double>(size);
 }
 
 // Peak memory that `work` adds, in multiples of `size`, measured in a child
@@ -154,6 +213,8 @@ int main() {
   double toDbPeak = peakRatio(prose.size(), [&] { textToDb(textPath, dbPath, VLXEncUTF8, kWinWestern); });
   textToDb(textPath, dbPath, kWinWestern, kWinWestern);
   double toTextPeak = peakRatio(prose.size(), [&] { dbToText(dbPath, backPath, kWinWestern, VLXEncUTF8); });
+  double toTextHeap = heapRatio(prose.size(), [&] { dbToText(dbPath, backPath, kWinWestern, VLXEncUTF8); });
+  double toDbHeap = heapRatio(prose.size(), [&] { textToDb(textPath, dbPath, VLXEncUTF8, kWinWestern); });
 
   std::printf("db_to_text_MBps %.1f\n", mb / read);
   std::printf("db_to_text_cpu_MBps %.1f\n", mb / readCPU);
@@ -163,6 +224,8 @@ int main() {
   std::printf("cpus %d\n", CPU_COUNT(&all));
   std::printf("unicode_to_db_peak_x %.2f\n", toDbPeak);
   std::printf("unicode_to_text_peak_x %.2f\n", toTextPeak);
+  std::printf("unicode_to_db_heap_x %.2f\n", toDbHeap);
+  std::printf("unicode_to_text_heap_x %.2f\n", toTextHeap);
   fs::remove_all(dir);
   if (!ok) std::printf("FAILED\n");
   return ok ? 0 : 1;

@@ -41,6 +41,7 @@
 #include "encodings/registry.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
+#include "engine/doc_layout_internal.h"
 #include "engine/sampling.h"
 #include "platform/localization.h"
 

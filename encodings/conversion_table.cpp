@@ -7,13 +7,12 @@
 #include <cstring>
 #include <limits>
 
+#include "encodings/line_ends_internal.h"
 #include "encodings/string_additions.h"
 #include "platform/charset.h"
 
 namespace {
 
-constexpr uint8_t kCR = 0x0D;
-constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kQuestionMark = 0x3F;
 
 constexpr VLXEnc kWinCentralEuropean = 17;
@@ -150,24 +149,9 @@ uint8_t* ConversionTable::convertBytes(uint8_t* bytes, uint32_t* length, bool fo
     mapBytes(convTable, bytes, n);
     return bytes;
   }
-  // The line-end rule on the source bytes while mapping them: the CR of a
-  // CR LF pair is dropped and its LF written as it is; a lone CR becomes the
-  // table's entry for LF.
-  uint32_t write = 0;
-  for (uint32_t read = 0; read < n; ++read) {
-    uint8_t byte = bytes[read];
-    if (byte == kCR) {
-      if (read + 1 < n && bytes[read + 1] == kLF) {
-        ++read;
-        bytes[write++] = kLF;
-      } else {
-        bytes[write++] = convTable[kLF];
-      }
-    } else {
-      bytes[write++] = convTable[byte];
-    }
-  }
-  *length = write;
+  // The line-end rule on the source bytes while mapping the others.
+  *length = static_cast<uint32_t>(
+      vlx::lineEndsToLF(bytes, n, [this](uint8_t byte) { return convTable[byte]; }));
   return bytes;
 }
 

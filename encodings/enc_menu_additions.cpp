@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "encodings/registry_internal.h"
+
 namespace {
 
 // The marker: one object for the life of the process. Its address is what

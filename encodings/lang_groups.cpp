@@ -1,5 +1,6 @@
 // The language group tables and their lookup functions.
 #include "encodings/lang_groups.h"
+#include "encodings/lang_groups_internal.h"
 
 namespace vlx {
 

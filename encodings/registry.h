@@ -31,21 +31,36 @@ enum : VLXPlatform { VLXPlatformAny = 0, VLXPlatformComputer = 1, VLXPlatformPal
 
 constexpr CFStringEncoding kCFStringEncodingInvalidId = 0xFFFFFFFFu;
 
+// The character-set converter's number for `enc` (NSStringEncoding
+// numbering), or 0 for an id that is not listed.
 VLX_API NSStringEncoding VLXEncToNSStringEncoding(VLXEnc enc);
+// The same in the CFStringEncoding numbering, or kCFStringEncodingInvalidId.
 VLX_API CFStringEncoding VLXEncToCFStringEncoding(VLXEnc enc);
+// Whether `enc` is listed and the converter on this machine can convert it.
 VLX_API bool VLXEncIsAvailable(VLXEnc enc);
+// The listed id of a converter number, the first in the registry's order when
+// several share it; 0 for 0 and for a number no id has.
 VLX_API VLXEnc VLXEncFromNSStringEncoding(NSStringEncoding nsEnc);
 VLX_API VLXEnc VLXEncFromCFStringEncoding(CFStringEncoding cfEnc);
-// Display name (localized long name), or "unknown <id>". Owned by the caller.
+// Display name (localized long name; "cannot guess" for -2, "filtered" for
+// 256), or "unknown <id>". Owned by the caller.
 VLX_API std::u16string VLXEncName(VLXEnc enc);
-// Short name, or the id as decimal text in a buffer of the calling thread
-// overwritten by its next such call.
+// Short name (as used in file names, e.g. "Win-CE"), or the id as decimal
+// text in a buffer of the calling thread overwritten by its next such call.
+// Never null.
 VLX_API const char* VLXEncShortNameCString(VLXEnc enc);
+// The id whose short name is `text` (with `prefix` non-zero: whose short name
+// `text` starts with), trying ids 1 to 255 in order; 0 when none is, or for
+// null.
 VLX_API VLXEnc VLXEncFromShortNameCString(const char* text, int prefix);
+// VLXPlatformComputer for an encoding only the computer uses (it cannot be a
+// database's), VLXPlatformAny for every other id.
 VLX_API VLXPlatform VLXEncPlatform(VLXEnc enc);
+// The id of the older 1.5 numbering's `v15enc` (found in old preference
+// files): 1 to 5 the Central European, Western and ASCII encodings, 16 UTF-16,
+// 17 UTF-8; -2, 0 and 256 as they are; 0 for anything else.
 VLX_API VLXEnc VLXEncFromVLXV15enc(VLXEnc v15enc);
-// The handheld encoding the Zentra encoding chooser tool has stored, or 0.
+// The handheld encoding the Zentra encoding chooser tool has stored ("Encoding"
+// of its domain org.zentra.EncodingChooser, else "enc_saved" of org.zentra.Zentra),
+// or 0 when neither is found. Reads the settings files afresh at every call.
 VLX_API VLXEnc VLXEncFromZentra(void);
-
-// Display name of a listed id, -2 or 256; nothing for any other id. Internal.
-std::optional<std::u16string> vlxEncNameOrNil(VLXEnc enc);

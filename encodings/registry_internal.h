@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "encodings/registry.h"
 
@@ -26,3 +28,6 @@ const EncodingInfo* find(VLXEnc enc);
 std::span<const EncodingInfo> all();
 
 }  // namespace vlx::registry
+
+// Display name of a listed id, -2 or 256; nothing for any other id.
+std::optional<std::u16string> vlxEncNameOrNil(VLXEnc enc);

@@ -22,8 +22,3 @@ VLX_EXPORT std::optional<std::string> dataUsingEncoding(const std::u16string& st
 
 }  // namespace NSStringTAVOAdditionsDataForceLF
 
-namespace vlx {
-// The line-end rule over bytes in place: every CR LF pair and every lone CR
-// become one LF. Returns the new length (never longer).
-VLX_EXPORT uint32_t forceLineEndsLF(uint8_t* bytes, uint32_t length);
-}  // namespace vlx

@@ -3,11 +3,18 @@
 // The output must equal that of an exhaustive search which, at every position
 // with at least three bytes left, tries each start 3 to 2047 bytes back and
 // keeps the longest match (at most maxLen bytes, and never longer than its
-// distance), the nearest one among equally long matches. Here the earlier
-// positions are chained per three-byte prefix, nearest first: a start whose
-// first three bytes differ can never give the three bytes a back-reference
-// needs, and the walk stops as soon as a match reaches maxLen, since no
-// farther one could replace it.
+// distance), the nearest one among equally long matches.
+//
+// Here the earlier starts are chained twice, nearest first: per four-byte and
+// per three-byte prefix (through hashes, so a chain may hold strangers). A
+// match of four bytes or more starts with the same four bytes, so the
+// four-byte chain alone yields the nearest of the longest such matches; its
+// walk stops when a match reaches maxLen, since no farther one could replace
+// it. Only when it yields none does a three-byte match count, and then the
+// nearest one wins: the walk of the three-byte chain stops at the first. A
+// candidate is rejected at once unless it agrees with the position on the
+// byte just past the best length so far, the one it must match to be longer,
+// and lengths are found eight bytes at a time.
 #include <bit>
 #include <cstring>
 
@@ -19,13 +26,31 @@ namespace {
 constexpr uint32_t kMaxDistance = 2047;
 constexpr uint32_t kMinDistance = 3;
 constexpr uint32_t kMaxMatch = 7;
-constexpr int kHashBits = 12;
+constexpr int kHashBits = 14;
 constexpr uint32_t kHashSize = 1u << kHashBits;
 
-inline uint32_t prefixHash(const uint8_t* p) {
-  uint32_t key = (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-  return (key * 2654435761u) >> (32 - kHashBits);
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
+
+// The three bytes at p as one number, in memory order; `fourReadable`: four
+// bytes can be read at p, so one load serves.
+inline uint32_t key3(const uint8_t* p, bool fourReadable) {
+  if (fourReadable) {
+    if constexpr (std::endian::native == std::endian::little) return load32(p) & 0xFFFFFF;
+    return load32(p) >> 8;
+  }
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16);
+}
+
+inline uint32_t hash3(const uint8_t* p, bool fourReadable) {
+  return (key3(p, fourReadable) * 2654435761u) >> (32 - kHashBits);
+}
+
+inline uint32_t hash4(const uint8_t* p) { return (load32(p) * 2654435761u) >> (32 - kHashBits); }
 
 // The nearest of the longest matches for position p among the chained starts.
 struct Match {
@@ -33,16 +58,46 @@ struct Match {
   uint32_t distance = 0;
 };
 
+// How many of the first `limit` (at most 8) bytes at a and b agree; with
+// `wordSafe`, eight bytes can be read at both.
+inline uint32_t agreeing(const uint8_t* a, const uint8_t* b, uint32_t limit, bool wordSafe) {
+  if (wordSafe) {
+    uint64_t aWord, bWord;
+    std::memcpy(&aWord, a, 8);
+    std::memcpy(&bWord, b, 8);
+    const uint64_t diff = aWord ^ bWord;
+    uint32_t n;
+    if (diff == 0) {
+      n = 8;
+    } else if constexpr (std::endian::native == std::endian::little) {
+      n = static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+    } else {
+      n = static_cast<uint32_t>(std::countl_zero(diff)) / 8;
+    }
+    return n < limit ? n : limit;
+  }
+  uint32_t n = 0;
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
 class PrefixChains {
  public:
-  PrefixChains() { std::memset(head_, 0xFF, sizeof head_); }
+  PrefixChains() {
+    std::memset(head3_, 0xFF, sizeof head3_);
+    std::memset(head4_, 0xFF, sizeof head4_);
+  }
 
-  // Chains every start up to p - kMinDistance.
+  // Chains every start up to p - kMinDistance. A start there is followed by
+  // at least six bytes (p has three), so both prefixes can be read.
   void catchUp(const uint8_t* src, uint32_t p) {
     while (next_ + kMinDistance <= p) {
-      uint32_t h = prefixHash(src + next_);
-      older_[next_] = head_[h];
-      head_[h] = static_cast<int16_t>(next_);
+      const uint32_t h3 = hash3(src + next_, true);
+      older3_[next_] = head3_[h3];
+      head3_[h3] = static_cast<int16_t>(next_);
+      const uint32_t h4 = hash4(src + next_);
+      older4_[next_] = head4_[h4];
+      head4_[h4] = static_cast<int16_t>(next_);
       ++next_;
     }
   }
@@ -52,47 +107,46 @@ class PrefixChains {
     Match best;
     const uint32_t oldest = p > kMaxDistance ? p - kMaxDistance : 0;
     const uint8_t* b = src + p;
-    uint64_t bWord = 0;
-    if (wordSafe) std::memcpy(&bWord, b, 8);
-    for (int32_t q = head_[prefixHash(b)]; q >= 0 && static_cast<uint32_t>(q) >= oldest;
-         q = older_[q]) {
-      const uint32_t distance = p - static_cast<uint32_t>(q);
-      const uint32_t limit = distance < maxLen ? distance : maxLen;
-      if (limit <= best.length) continue;
-      const uint8_t* a = src + q;
-      // Only a longer match replaces the best (the nearer one wins a tie), and
-      // a longer one must agree on the byte just past the best length.
-      if (a[best.length] != b[best.length]) continue;
-      uint32_t n;
-      if (wordSafe) {
-        uint64_t aWord;
-        std::memcpy(&aWord, a, 8);
-        const uint64_t diff = aWord ^ bWord;
-        // The first differing byte in memory order.
-        if (diff == 0) {
-          n = 8;
-        } else if constexpr (std::endian::native == std::endian::little) {
-          n = static_cast<uint32_t>(std::countr_zero(diff)) / 8;
-        } else {
-          n = static_cast<uint32_t>(std::countl_zero(diff)) / 8;
+    if (maxLen >= 4) {
+      best.length = 3;  // only a longer match counts here
+      const uint32_t bPrefix = load32(b);
+      for (int32_t q = head4_[hash4(b)]; q >= 0 && static_cast<uint32_t>(q) >= oldest;
+           q = older4_[q]) {
+        const uint32_t distance = p - static_cast<uint32_t>(q);
+        const uint32_t limit = distance < maxLen ? distance : maxLen;
+        if (limit <= best.length) continue;
+        const uint8_t* a = src + q;
+        if (a[best.length] != b[best.length] || load32(a) != bPrefix) continue;
+        const uint32_t n = agreeing(a, b, limit, wordSafe);
+        if (n > best.length) {
+          best.length = n;
+          best.distance = distance;
+          if (n == maxLen) break;
         }
-        if (n > limit) n = limit;
-      } else {
-        n = 0;
-        while (n < limit && a[n] == b[n]) ++n;
       }
-      if (n > best.length) {
-        best.length = n;
-        best.distance = distance;
-        if (n == maxLen) break;
+      if (best.distance != 0) return best;
+      best.length = 0;
+    }
+    // No match of four bytes: the nearest three-byte one.
+    const bool fourReadable = maxLen >= 4;
+    const uint32_t bKey = key3(b, fourReadable);
+    for (int32_t q = head3_[hash3(b, fourReadable)]; q >= 0 && static_cast<uint32_t>(q) >= oldest;
+         q = older3_[q]) {
+      // Every chained start can be read four bytes far.
+      if (key3(src + q, true) == bKey) {
+        best.length = 3;
+        best.distance = p - static_cast<uint32_t>(q);
+        break;
       }
     }
     return best;
   }
 
  private:
-  int16_t head_[kHashSize];
-  int16_t older_[kDocRecordSize];
+  int16_t head3_[kHashSize];
+  int16_t head4_[kHashSize];
+  int16_t older3_[kDocRecordSize];
+  int16_t older4_[kDocRecordSize];
   uint32_t next_ = 0;
 };
 

@@ -55,10 +55,21 @@ struct DocHeaderType {
   uint32_t position = 0;
 };
 
+// Opens `path` for reading in binary mode; null when it cannot be opened (the
+// caller reports VLXErrOpen, -1). Never waits: a FIFO without a writer opens
+// at once (and reads as empty unless a writer comes).
 VLX_API FILE* docOpenR(const char* path);
+// Opens `path` for writing in binary mode, creating it or truncating it; null
+// when it cannot be (-1 for the caller), also for a FIFO that no one reads.
 VLX_API FILE* docOpenW(const char* path);
+// Closes `doc` and returns fclose's result; 0 for null.
 VLX_API int docClose(FILE* doc);
+// Reads and checks the database header and record 0 of `doc` into the
+// caller's structures, from offset 0 whatever the stream's position. Returns
+// 0, or -2 for a file shorter than a header or of another type or creator
+// than "TEXt" / "REAd", -4 when the header announces no records, -3 when it
+// announces a second record list, -5 when a seek or read fails (record 0
+// beyond the end of the file included). Record 0's version and record count
+// are checked by the functions that use them. On success the stream stands
+// just after record 0's 16 bytes; on failure the structures mean nothing.
 VLX_API int docHeaders(FILE* doc, DatabaseHdrType* dbHeader, DocHeaderType* docHeader);
-
-// Length of the file in bytes, or -1; the stream's position is kept. Internal.
-extern "C" long fileLen(FILE* doc);

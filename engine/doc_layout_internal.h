@@ -8,6 +8,9 @@
 
 #include "engine/doc_format.h"
 
+// Length of the file in bytes, or -1; the stream's position is kept.
+extern "C" long fileLen(FILE* doc);
+
 namespace vlx {
 
 void encodeDatabaseHdr(const DatabaseHdrType& header, uint8_t image[kDatabaseHdrSize]);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/codec_tokens_internal.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
 #include "engine/pdb_convert_internal.h"
@@ -57,15 +58,23 @@ int copyFrame(FILE* doc1, DatabaseHdrType* dbHeader, const DocHeaderType& docHea
 }
 
 void mapLiteralRuns(uint8_t* text, uint64_t length, const uint8_t* map) {
-  uint64_t i = 0;
-  while (i < length) {
-    uint8_t c = text[i++];
-    if (c >= 0x01 && c <= 0x08) {
-      for (uint32_t n = 0; n < c && i < length; ++n, ++i) text[i] = map[text[i]];
-    } else if (c >= 0x80 && c <= 0xBF) {
-      if (i < length) ++i;  // the back-reference's second byte keeps its value
+  struct Mapper {
+    uint8_t* text;
+    const uint8_t* map;
+    const MemoryBytes* source;
+    bool done() const { return false; }
+    bool byte(uint8_t) { return true; }
+    bool pair(uint8_t) { return true; }
+    bool reference(uint8_t, uint8_t) { return true; }  // both bytes keep their values
+    bool literal(uint8_t b) {
+      text[source->at - 1] = map[b];
+      return true;
     }
-  }
+  };
+  MemoryBytes source{text};
+  Mapper mapper{text, map, &source};
+  uint64_t consumed = 0;
+  walkTokens(source, length, mapper, &consumed);
 }
 
 int copyBookmarks(FILE* doc0, FILE* doc1, const PdbLayout& layout, ConversionTable& table) {

@@ -6,7 +6,8 @@
 // larger than any valid one (8192 bytes: a run token before each of 4096
 // bytes) is refused, and a text buffer is never larger than the stored text
 // can expand to. Compressed text written to a file is expanded record by
-// record straight into the output, without holding the whole text.
+// record straight into the output, without holding the whole text, on
+// several threads when the machine has several processors.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
 #include "engine/pdb_convert_internal.h"
+#include "engine/records_in_order_internal.h"
 
 namespace vlx {
 namespace {
@@ -26,6 +28,8 @@ namespace {
 constexpr uint64_t kMaxExpansion = 5;
 // Output gathered before one write to the text file.
 constexpr uint32_t kOutputBlock = 64 * 1024;
+// Texts of this many records or more are expanded on several threads.
+constexpr size_t kParallelRecords = 16;
 
 CBuffer allocate(uint64_t size) {
   return CBuffer(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
@@ -87,6 +91,36 @@ class FileSink {
   uint32_t used_ = 0;
 };
 
+// The stored records, back to back from the stream's position, read in large
+// blocks rather than one read per record.
+class StoredRecords {
+ public:
+  explicit StoredRecords(FILE* doc) : doc_(doc), block_(allocate(kStoredBlock)) {}
+  bool ok() const { return block_ != nullptr; }
+  // The next `size` bytes (at most kDocMaxStoredRecord), or null when the
+  // stream ends before them or cannot be read.
+  const uint8_t* next(uint32_t size) {
+    if (end_ - at_ < size) {
+      std::memmove(block_.get(), block_.get() + at_, end_ - at_);
+      end_ -= at_;
+      at_ = 0;
+      end_ += static_cast<uint32_t>(std::fread(block_.get() + end_, 1, kStoredBlock - end_, doc_));
+      if (end_ < size) return nullptr;
+    }
+    const uint8_t* record = block_.get() + at_;
+    at_ += size;
+    return record;
+  }
+
+ private:
+  static constexpr uint32_t kStoredBlock = 64 * 1024;
+  static_assert(kStoredBlock >= kDocMaxStoredRecord);
+  FILE* doc_;
+  CBuffer block_;
+  uint32_t at_ = 0;
+  uint32_t end_ = 0;
+};
+
 // Expands the text records in order into `sink`, which always has room for a
 // whole record. The text is what the records expand to, cut to record 0's
 // `length` when they give more; a `length` too small for the records (the
@@ -96,16 +130,18 @@ template <typename Sink>
 int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout, Sink& sink) {
   const uint64_t capacity =
       uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
-  uint8_t stored[kDocMaxStoredRecord];
+  StoredRecords stored(doc0);
+  if (!stored.ok()) return VLXErrMemory;
   uint64_t expanded = 0;
   uint64_t kept = 0;
   for (size_t i = 0; i < layout.text.size(); ++i) {
     uint64_t size = layout.textRecordEnd(i) - layout.text[i].offset;
     if (size > kDocMaxStoredRecord) return VLXErrDamaged;
-    if (std::fread(stored, 1, size, doc0) != size) return VLXErrRead;
+    const uint8_t* record = stored.next(static_cast<uint32_t>(size));
+    if (record == nullptr) return VLXErrRead;
     if (expanded + kDocRecordSize > capacity) return VLXErrDamaged;
     uint32_t written = 0;
-    if (expandRecordChecked(stored, static_cast<uint32_t>(size), sink.room(), kDocRecordSize,
+    if (expandRecordChecked(record, static_cast<uint32_t>(size), sink.room(), kDocRecordSize,
                             &written) != 0)
       return VLXErrDamaged;
     expanded += written;
@@ -113,6 +149,46 @@ int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& l
     kept += keep;
     if (int rc = sink.commit(keep)) return rc;
   }
+  return sink.finish();
+}
+
+// expandRecords on several threads: the stored text is read whole, its
+// records are expanded on helper threads and taken in order, with the same
+// checks at the same points, on the calling thread.
+template <typename Sink>
+int expandRecordsInParallel(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout,
+                            Sink& sink, unsigned threads) {
+  const uint64_t capacity =
+      uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
+  for (size_t i = 0; i < layout.text.size(); ++i) {
+    if (layout.textRecordEnd(i) - layout.text[i].offset > kDocMaxStoredRecord) return VLXErrDamaged;
+  }
+  const uint64_t storedSize = layout.textEnd - layout.textStart;
+  CBuffer stored = allocate(storedSize);
+  if (!stored) return VLXErrMemory;
+  if (std::fread(stored.get(), 1, storedSize, doc0) != storedSize) return VLXErrRead;
+
+  uint64_t expanded = 0;
+  uint64_t kept = 0;
+  int rc = inOrder(
+      static_cast<uint32_t>(layout.text.size()), kDocRecordSize, threads,
+      [&](uint32_t i, uint8_t* slot) -> int64_t {
+        const uint64_t start = layout.text[i].offset - layout.textStart;
+        const uint32_t size = static_cast<uint32_t>(layout.textRecordEnd(i) - layout.text[i].offset);
+        uint32_t written = 0;
+        if (expandRecordChecked(stored.get() + start, size, slot, kDocRecordSize, &written) != 0)
+          return VLXErrDamaged;
+        return written;
+      },
+      [&](uint32_t, const uint8_t* bytes, uint32_t written) {
+        if (expanded + kDocRecordSize > capacity) return int{VLXErrDamaged};
+        expanded += written;
+        uint32_t keep = static_cast<uint32_t>(std::min<uint64_t>(written, docHeader.length - kept));
+        kept += keep;
+        std::memcpy(sink.room(), bytes, keep);
+        return sink.commit(keep);
+      });
+  if (rc != 0) return rc;
   return sink.finish();
 }
 
@@ -198,6 +274,9 @@ int convert(FILE* doc0, const DatabaseHdrType& callerHeader, const DocHeaderType
     // A byte-to-byte conversion to a text file: straight from the records.
     FileSink sink(doc1, effectiveMap(table->table()));
     if (!sink.ok()) return VLXErrMemory;
+    const unsigned threads = usableProcessors();
+    if (threads > 1 && layout.text.size() >= kParallelRecords)
+      return expandRecordsInParallel(doc0, docHeader, layout, sink, threads);
     return expandRecords(doc0, docHeader, layout, sink);
   }
 

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include "engine/codec_tokens_internal.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
 
@@ -29,39 +30,24 @@ int gatherHighBytes(FILE* doc, bool compressed, uint64_t n, uint8_t* buffer, uin
       if (c >= 0x80) buffer[i++] = static_cast<uint8_t>(c);
     }
   } else {
-    while (error == 0 && i < capacity && j < n) {
-      int c = getc_unlocked(doc);
-      if (c == EOF) {
-        error = VLXErrRead;
-        break;
+    // Only the bytes of literal runs stand for themselves (the compressor
+    // puts every byte 0x80 and above in one); the rest is ASCII or repeats.
+    struct Gatherer {
+      uint8_t* buffer;
+      uint32_t capacity;
+      uint32_t i;
+      bool done() const { return i >= capacity; }
+      bool byte(uint8_t) { return true; }
+      bool pair(uint8_t) { return true; }
+      bool reference(uint8_t, uint8_t) { return true; }
+      bool literal(uint8_t b) {
+        if (b >= 0x80) buffer[i++] = b;
+        return true;
       }
-      ++j;
-      if (c >= 0x01 && c <= 0x08) {
-        // A literal run: its bytes stand for themselves. A run cut by the end
-        // of the stored text only has the bytes that are there.
-        uint64_t run = static_cast<uint64_t>(c);
-        if (run > n - j) run = n - j;
-        for (uint64_t k = 0; k < run && i < capacity; ++k) {
-          int b = getc_unlocked(doc);
-          if (b == EOF) {
-            error = VLXErrRead;
-            break;
-          }
-          ++j;
-          if (b >= 0x80) buffer[i++] = static_cast<uint8_t>(b);
-        }
-      } else if (c >= 0x80 && c <= 0xBF) {
-        // A back-reference: skip its second byte; it repeats earlier text.
-        if (j < n) {
-          if (getc_unlocked(doc) == EOF) {
-            error = VLXErrRead;
-            break;
-          }
-          ++j;
-        }
-      }
-      // 0x00, 0x09 to 0x7F and the space pairs 0xC0 to 0xFF are ASCII.
-    }
+    } gatherer{buffer, capacity, 0};
+    vlx::StreamBytes source{doc};
+    error = vlx::walkTokens(source, n, gatherer, &j);
+    i = gatherer.i;
   }
   funlockfile(doc);
   *gathered = i;

@@ -15,8 +15,10 @@
 // docHeaders() filled. On success returns 0 and sets *docSampleLength to the
 // bytes gathered and *charsReadForSample to the stored bytes consumed from the
 // start of record 1 (compressed bytes for a compressed text). Returns -4 for a
-// record 0 of another version than 1 or 2, no text records, more text records
-// than the database holds, or a stored text that ends before it starts; -5 for
+// record 0 of another version than 1 or 2, no text records while record 0
+// announces a text (without text records and with a length of 0 the text is
+// empty: 0, with nothing gathered or consumed), more text records than the
+// database holds, or a stored text that ends before it starts; -5 for
 // a failed seek or read, including a file that ends before the stored text
 // does. On failure the out-parameters keep their values. Reads byte by byte
 // through the stream's buffer and stops as soon as the sample is full.

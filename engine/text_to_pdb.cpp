@@ -17,7 +17,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
-#include "engine/record_compression_internal.h"
+#include "engine/records_in_order_internal.h"
 
 namespace vlx {
 namespace {
@@ -56,15 +56,17 @@ uint64_t sourceLimit(const ConversionTable& table) {
 }
 
 // Reads the source to its end into `*buffer`. A regular file whose size is
-// known is refused before it is read when it is over `knownLimit`; a source
+// known is refused before it is read when it is over `knownLimit`. A source
 // whose size cannot be known (a device, a pipe, a file of the proc file
-// system) is read from its current position to its end, and refused once it
-// has given more than the largest text of a database. `tooLong` is the error
-// for both refusals.
+// system, a stream over memory) is read to its end, from where it stands when
+// it cannot seek, and refused once it has given more than the largest text of
+// a database. `tooLong` is the error for both refusals.
 int readSource(FILE* doc0, uint64_t knownLimit, int tooLong, CBuffer* buffer, uint64_t* length) {
+  // A stream without a descriptor (one over memory) has no size to ask for.
   struct stat info;
-  if (::fstat(fileno(doc0), &info) != 0) return VLXErrRead;
-  const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  const int fd = fileno(doc0);
+  const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool sized = regular && info.st_size > 0;
   uint64_t limit = kMaxTextBytes;
   uint64_t room = kFirstReadRoom;
   if (sized) {
@@ -73,8 +75,7 @@ int readSource(FILE* doc0, uint64_t knownLimit, int tooLong, CBuffer* buffer, ui
     limit = knownLimit;
     room = size + 1;  // one more byte tells that the file has not grown
   }
-  if (fseeko(doc0, 0, SEEK_SET) != 0 && (S_ISREG(info.st_mode) || errno != ESPIPE))
-    return VLXErrRead;
+  if (fseeko(doc0, 0, SEEK_SET) != 0 && (regular || errno != ESPIPE)) return VLXErrRead;
 
   CBuffer bytes(static_cast<uint8_t*>(std::malloc(room)));
   if (!bytes) return VLXErrMemory;

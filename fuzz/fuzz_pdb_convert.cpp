@@ -1,5 +1,6 @@
-// Converts any bytes taken as a database in all three ways: to a text file, to
-// a string, and to a database in another encoding.
+// Converts any bytes taken as a database in all three ways: to a text file
+// (through a byte map, and through Unicode to UTF-8), to a string, and to a
+// database in another encoding; and samples it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
+#include "engine/sampling.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ constexpr VLXEnc kISOCE = 16;
 ConversionTable& table() {
   static std::unique_ptr<ConversionTable> t =
       ConversionTable::conversionTableWithEncodingsSource(kWinCE, kISOCE);
+  return *t;
+}
+
+ConversionTable& toUTF8() {
+  static std::unique_ptr<ConversionTable> t =
+      ConversionTable::conversionTableWithEncodingsSource(kWinCE, VLXEncUTF8);
   return *t;
 }
 
@@ -36,9 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DocHeaderType docHeader;
   if (docHeaders(doc, &dbHeader, &docHeader) == 0) {
     pdbDocConvert(doc, &dbHeader, &docHeader, sink(), nullptr, VLXTypeText, &table());
+    pdbDocConvert(doc, &dbHeader, &docHeader, sink(), nullptr, VLXTypeText, &toUTF8());
     std::u16string text;
     pdbDocConvert(doc, &dbHeader, &docHeader, nullptr, &text, VLXTypeUnsupported, &table());
     pdbDocConvert(doc, &dbHeader, &docHeader, sink(), nullptr, VLXTypeDatabase, &table());
+    uint8_t sample[1024];
+    uint32_t sampleLength = sizeof sample, charsRead = 0;
+    docSample(doc, &dbHeader, &docHeader, sample, &sampleLength, &charsRead);
   }
   std::fclose(doc);
   return 0;

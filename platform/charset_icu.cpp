@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/charset_internal.h"
 
@@ -42,6 +43,20 @@ UConverter* converterFor(const char* icuName) {
 }  // namespace
 
 bool icuAvailable(const char* icuName) { return converterFor(icuName) != nullptr; }
+
+// The room to give an encoded text first: exact for a single-byte encoding
+// (one byte a unit at most) and for UTF-8 (an unpaired surrogate counted as
+// three bytes, the most its substitute takes), else an eighth more than one
+// byte a unit.
+size_t encodedSizeGuess(const char* icuName, std::u16string_view text, size_t maxBytes) {
+  if (maxBytes == 1) return text.size() + 16;
+  if (std::string_view(icuName) == "UTF-8") {
+    size_t bytes = 16;
+    for (char16_t unit : text) bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    return bytes;  // a surrogate pair: 3 + 3 for its 4 bytes
+  }
+  return text.size() + text.size() / 8 + 16;
+}
 
 // Both directions convert in one call into a buffer sized for the common
 // case (one UTF-16 unit per byte; one byte per unit, more for a multi-byte
@@ -88,7 +103,7 @@ std::optional<std::string> icuEncode(const char* icuName, std::u16string_view te
     ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                           &status);
   }
-  std::string out(text.size() + text.size() / 8 + 16, '\0');
+  std::string out(encodedSizeGuess(icuName, text, maxBytes), '\0');
   const UChar* source = reinterpret_cast<const UChar*>(text.data());
   const UChar* sourceLimit = source + text.size();
   size_t produced = 0;

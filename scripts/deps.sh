@@ -2,7 +2,7 @@
 # Installs the Debian packages Vellix needs to build and test, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev gettext libxml2-dev libzip-dev)
+  libgtest-dev libgmock-dev googletest gettext libxml2-dev libzip-dev)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

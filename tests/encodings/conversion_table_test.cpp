@@ -1,6 +1,7 @@
 // ConversionTable: how tables are built, table and no-table conversions, the
 // line-end rule and the failure paths.
 #include "encodings/conversion_table.h"
+#include "encodings/line_ends_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -365,16 +366,13 @@ TEST(LineEnds, ForceLineEndsLF) {
   };
   for (const auto& [in, out] : cases) {
     std::string bytes = in;
-    uint32_t n = vlx::forceLineEndsLF(reinterpret_cast<uint8_t*>(bytes.data()),
-                                      static_cast<uint32_t>(bytes.size()));
+    size_t n = vlx::lineEndsToLF(bytes.data(), bytes.size());
     EXPECT_EQ(bytes.substr(0, n), out);
   }
   // Linear in the length: a long run of CR LF pairs finishes at once.
   std::string big;
   for (int i = 0; i < 2000000; ++i) big += "\r\n";
-  uint32_t n = vlx::forceLineEndsLF(reinterpret_cast<uint8_t*>(big.data()),
-                                    static_cast<uint32_t>(big.size()));
-  EXPECT_EQ(n, 2000000u);
+  EXPECT_EQ(vlx::lineEndsToLF(big.data(), big.size()), 2000000u);
 }
 
 TEST(LineEnds, DataUsingEncoding) {

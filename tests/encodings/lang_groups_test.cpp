@@ -1,6 +1,7 @@
 // Language group tables: candidate counts and lists on both sides, basic
 // encodings, the characteristic byte lists, and safe answers outside the tables.
 #include "encodings/lang_groups.h"
+#include "encodings/lang_groups_internal.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>

@@ -2,11 +2,14 @@
 // search) and the expander's handling of short and damaged records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "compress_oracle.h"
+#include "db_image.h"
 #include "engine/codec.h"
 #include "engine/codec_internal.h"
 #include "engine/errors.h"
@@ -87,11 +90,19 @@ TEST(Codec, HighBytesWithoutRepeatsTakeOneCountBytePerEight) {
 }
 
 TEST(Codec, FastCompressorEqualsExhaustiveSearchOnProse) {
-  std::string prose = vlx::test::englishProse(24 * 4096 + 1000);
-  for (size_t at = 0; at + 4096 <= prose.size(); at += 4096)
-    expectSameAsOracle(Bytes(prose.begin() + at, prose.begin() + at + 4096));
-  // A short last record.
-  expectSameAsOracle(Bytes(prose.begin(), prose.begin() + 1000));
+  // Prose from the repository's fixtures (Czech with CR LF and with LF line
+  // ends) and generated English sentences.
+  const std::filesystem::path data(VELLIX_TEST_DATA_DIR);
+  std::vector<Bytes> texts = {vlx::test::readFile(data / "story-cp1250.txt"),
+                              vlx::test::readFile(data / "other-b-text.txt")};
+  std::string english = vlx::test::generatedProse(8 * 4096);
+  texts.emplace_back(english.begin(), english.end());
+  for (const Bytes& prose : texts) {
+    ASSERT_GT(prose.size(), 4096u);
+    for (size_t at = 0; at + 4096 <= prose.size(); at += 4096)
+      expectSameAsOracle(Bytes(prose.begin() + at, prose.begin() + at + 4096));
+    expectSameAsOracle(Bytes(prose.begin(), prose.begin() + 1000));
+  }
 }
 
 TEST(Codec, FastCompressorEqualsExhaustiveSearchOnRandomAndRepetitiveData) {
@@ -152,7 +163,7 @@ TEST(Codec, DamagedRecordsAreReportedAndStayInTheirBuffer) {
       {{'a', 'b', 0x80, 0x18}, 64, 2},          // distance 3 with 2 bytes out
       {{'a', 'b', 'c', 0x80, 0x00}, 64, 3},     // distance 0
       {{'a', 'b', 'c', 0x80, 0x1F}, 8, 3},      // ten bytes do not fit
-      {{0x04, 1, 2, 3, 4}, 3, 0},               // nor does the run
+      {{0x04, 1, 2, 3, 4}, 3, 3},               // nor does the run: what fits is written
       {{'a', 'b', 0xC1}, 3, 2},                 // nor the space pair
   };
   for (const Case& c : cases) {

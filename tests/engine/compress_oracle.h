@@ -1,6 +1,9 @@
-// The record compressor as a plain exhaustive search: at every position each
-// start 3 to 2047 bytes back is tried in turn. Slow, and the reference the fast
-// compressor must equal byte for byte.
+// The record compressor written as plainly as possible, as the reference the
+// fast compressor must equal byte for byte. It shares nothing with it: first
+// an exhaustive search parses the input into back-references and literal
+// bytes (at every position each start 3 to 2047 bytes back is tried in turn),
+// then the literal bytes are grouped into tokens (bytes alone, space pairs,
+// literal runs), and only then are the tokens written out.
 #pragma once
 
 #include <cstdint>
@@ -8,72 +11,108 @@
 
 namespace vlx::test {
 
-inline std::vector<uint8_t> exhaustiveCompress(const uint8_t* src, uint32_t length) {
-  std::vector<uint8_t> dst;
-  uint32_t p = 0;
-  bool runOpen = false;
-  size_t runAt = 0;
-  uint32_t k = 0;
-  int prev = -1;
-  while (p < length) {
-    uint32_t remaining = length - p;
-    if (remaining >= 3) {
-      uint32_t maxLen = remaining >= 7 ? 7 : remaining;
-      uint32_t bestLen = 0;
-      uint32_t bestQ = 0;
-      uint32_t first = p > 2047 ? p - 2047 : 0;
-      for (uint32_t q = first; q + 3 <= p; ++q) {
-        uint32_t limit = p - q < maxLen ? p - q : maxLen;
+struct OracleItem {
+  bool reference = false;
+  uint8_t byte = 0;  // a literal byte
+  uint32_t distance = 0;
+  uint32_t length = 0;
+};
+
+// The nearest of the longest matches (3 to 7 bytes, never longer than its
+// distance) at each position, else the byte there.
+inline std::vector<OracleItem> oracleParse(const uint8_t* src, uint32_t length) {
+  std::vector<OracleItem> items;
+  for (uint32_t p = 0; p < length;) {
+    uint32_t bestLength = 0, bestDistance = 0;
+    if (length - p >= 3) {
+      const uint32_t maxLength = length - p >= 7 ? 7 : length - p;
+      for (uint32_t distance = 2047; distance >= 3; --distance) {  // farthest first
+        if (distance > p) continue;
         uint32_t n = 0;
-        while (n < limit && src[q + n] == src[p + n]) ++n;
-        if (n >= bestLen) {
-          bestLen = n;
-          bestQ = q;
+        while (n < maxLength && n < distance && src[p - distance + n] == src[p + n]) ++n;
+        if (n >= bestLength) {  // a nearer one wins a tie
+          bestLength = n;
+          bestDistance = distance;
         }
-      }
-      if (bestLen >= 3) {
-        if (runOpen) {
-          dst[runAt] = static_cast<uint8_t>(k);
-          runOpen = false;
-        }
-        uint32_t distance = p - bestQ;
-        dst.push_back(static_cast<uint8_t>(0x80 | (distance >> 5)));
-        dst.push_back(static_cast<uint8_t>(((distance << 3) | (bestLen - 3)) & 0xFF));
-        p += bestLen;
-        prev = -1;
-        continue;
       }
     }
-    uint8_t c = src[p++];
-    if (prev == 0x20 && c >= 0x40 && c <= 0x7F) {
-      dst.back() = static_cast<uint8_t>(c ^ 0x80);
-      if (runOpen) {
-        dst[runAt] = static_cast<uint8_t>(k - 1);
-        runOpen = false;
-      }
-      prev = c;
-    } else if (!runOpen && c >= 0x09 && c <= 0x7F) {
-      dst.push_back(c);
-      prev = c;
-    } else if (!runOpen) {
-      runAt = dst.size();
-      dst.push_back(0);
-      dst.push_back(c);
-      runOpen = true;
-      k = 1;
-      prev = c;
+    if (bestLength >= 3) {
+      items.push_back({true, 0, bestDistance, bestLength});
+      p += bestLength;
     } else {
-      dst.push_back(c);
-      prev = c;
-      if (++k == 8) {
-        dst[runAt] = 8;
-        runOpen = false;
-        prev = -1;
+      items.push_back({false, src[p], 0, 0});
+      p += 1;
+    }
+  }
+  return items;
+}
+
+struct OracleToken {
+  enum Kind { Alone, Pair, Run, Reference } kind;
+  std::vector<uint8_t> bytes;  // Alone: the byte; Pair: the letter; Run: its bytes
+  bool closed = false;         // a run that takes no more bytes
+  uint32_t distance = 0;
+  uint32_t length = 0;
+};
+
+inline std::vector<uint8_t> exhaustiveCompress(const uint8_t* src, uint32_t length) {
+  std::vector<OracleToken> tokens;
+  for (const OracleItem& item : oracleParse(src, length)) {
+    if (item.reference) {
+      tokens.push_back({OracleToken::Reference, {}, true, item.distance, item.length});
+      continue;
+    }
+    const uint8_t c = item.byte;
+    OracleToken* last = tokens.empty() ? nullptr : &tokens.back();
+    // A space written last, alone or at the end of a run still open, pairs
+    // with a letter 0x40 to 0x7F; the run then ends before the space.
+    const bool spaceLast =
+        last != nullptr && ((last->kind == OracleToken::Alone && last->bytes[0] == ' ') ||
+                            (last->kind == OracleToken::Run && !last->closed && last->bytes.back() == ' '));
+    if (spaceLast && c >= 0x40 && c <= 0x7F) {
+      if (last->kind == OracleToken::Alone) {
+        *last = {OracleToken::Pair, {c}};
+      } else {
+        last->bytes.pop_back();
+        last->closed = true;
+        tokens.push_back({OracleToken::Pair, {c}});
+      }
+      continue;
+    }
+    if (last != nullptr && last->kind == OracleToken::Run && !last->closed) {
+      last->bytes.push_back(c);
+      last->closed = last->bytes.size() == 8;
+      continue;
+    }
+    if (c >= 0x09 && c <= 0x7F) {
+      tokens.push_back({OracleToken::Alone, {c}});
+    } else {
+      tokens.push_back({OracleToken::Run, {c}});
+    }
+  }
+
+  std::vector<uint8_t> out;
+  for (const OracleToken& t : tokens) {
+    switch (t.kind) {
+      case OracleToken::Alone:
+        out.push_back(t.bytes[0]);
+        break;
+      case OracleToken::Pair:
+        out.push_back(static_cast<uint8_t>(t.bytes[0] ^ 0x80));
+        break;
+      case OracleToken::Run:
+        out.push_back(static_cast<uint8_t>(t.bytes.size()));
+        out.insert(out.end(), t.bytes.begin(), t.bytes.end());
+        break;
+      case OracleToken::Reference: {
+        const uint32_t v = 0x8000 | (t.distance << 3) | (t.length - 3);
+        out.push_back(static_cast<uint8_t>(v >> 8));
+        out.push_back(static_cast<uint8_t>(v));
+        break;
       }
     }
   }
-  if (runOpen) dst[runAt] = static_cast<uint8_t>(k);
-  return dst;
+  return out;
 }
 
 }  // namespace vlx::test

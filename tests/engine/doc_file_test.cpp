@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "temp_folder.h"
 #include "db_image.h"
 #include "engine/doc_format.h"
 #include "engine/doc_layout_internal.h"
@@ -86,7 +87,8 @@ TEST(DocHeaders, HeadersDecodeAndEncodeToTheSameBytes) {
 }
 
 TEST(DocFile, OpensClosesAndMeasuresFiles) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-doc-file-test.pdb";
+  vlx::test::TempFolder folder;
+  std::filesystem::path path = folder / "doc.pdb";
   FILE* w = docOpenW(path.c_str());
   ASSERT_NE(w, nullptr);
   std::fputs("0123456789", w);

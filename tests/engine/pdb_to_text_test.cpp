@@ -1,9 +1,11 @@
 // Reading databases: real-world files, the three output forms, and damaged
 // databases that must fail cleanly.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <filesystem>
 
+#include "temp_folder.h"
 #include "conversion_helpers.h"
 #include "engine/errors.h"
 #include "engine/sampling.h"
@@ -181,6 +183,51 @@ TEST(PdbToText, ReadsEmptyLargeRecordAndOverlongLengthDatabases) {
   }
 }
 
+// pdbDocConvert to a text file with the calling thread (and so the helpers
+// it starts) on one processor only.
+PdbResult convertOnOneProcessor(const Bytes& image, ConversionTable* table) {
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  sched_setaffinity(0, sizeof one, &one);
+  PdbResult r = convertPdb(image, VLXTypeText, table);
+  sched_setaffinity(0, sizeof all, &all);
+  return r;
+}
+
+TEST(PdbToText, ExpandsOnSeveralProcessorsAsOnOne) {
+  Bytes text;
+  for (int i = 0; text.size() < 60 * 4096 + 123; ++i)
+    text.push_back(static_cast<uint8_t>(i % 251 < 200 ? 'a' + (i * 7 + i / 13) % 26 : 0x80 + i % 100));
+  auto damaged = [&](size_t record) {
+    DbImage db = textImage(text, true);
+    db.text[record] = {'a', 'b', 0x80, 0x18};  // reaches before the record
+    return db.build();
+  };
+  DbImage shortLength = textImage(text, true);
+  shortLength.length = 20 * 4096;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"whole", textImage(text, true).build()},
+      {"damaged early", damaged(3)},
+      {"damaged late", damaged(40)},
+      {"length too small", shortLength.build()},
+  };
+  auto table = tableFor(kWinCE, kISOCE);
+  for (const auto& [what, image] : cases) {
+    PdbResult several = convertPdb(image, VLXTypeText, table.get());
+    PdbResult one = convertOnOneProcessor(image, table.get());
+    EXPECT_EQ(several.rc, one.rc) << what;
+    EXPECT_EQ(several.out, one.out) << what;
+  }
+  EXPECT_EQ(convertPdb(cases[0].second, VLXTypeText, tableFor(kWinCE, kWinCE).get()).out, text);
+}
+
 TEST(PdbToText, RefusesDamagedDatabases) {
   struct Case {
     const char* what;
@@ -281,7 +328,8 @@ TEST(PdbToText, ReportsReadWriteAndTableFailures) {
   auto table = tableFor(kWinCE, kWinCE);
 
   // A stream that cannot be read.
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-pdb-read-test.pdb";
+  vlx::test::TempFolder folder;
+  std::filesystem::path path = folder / "read-test.pdb";
   writeFile(path, image);
   FILE* writeOnly = std::fopen(path.c_str(), "ab");
   FILE* out = std::tmpfile();

@@ -15,7 +15,7 @@
 #include "temp_folder.h"
 #include "engine/byte_order_internal.h"
 #include "engine/errors.h"
-#include "engine/record_compression_internal.h"
+#include "engine/records_in_order_internal.h"
 #include "platform/headless/headless_backend.h"
 
 namespace {
@@ -217,7 +217,8 @@ TEST(TextToPdb, FailsCleanly) {
   EXPECT_TRUE(out.empty());
 
   auto table = tableFor(kWinCE, kWinCE);
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-txt-write-test";
+  vlx::test::TempFolder folder;
+  std::filesystem::path path = folder / "write-test";
   writeFile(path, bytesOf("text"));
   // An input that cannot be read, an output that cannot be written.
   FILE* writeOnly = std::fopen(path.c_str(), "ab");

@@ -1,0 +1,33 @@
+// The force-LF line-end rule, shared by the conversion table (over source
+// bytes, mapping the others) and by string encoding (over encoded bytes or
+// UTF-16 units).
+#pragma once
+
+#include <cstddef>
+
+namespace vlx {
+
+// One pass in place: `read` walks the input, `write` trails it. A CR LF pair
+// and a lone CR each become one LF; every other unit is written as `map`
+// gives it. Returns the new length (never longer).
+template <typename Unit, typename Map>
+size_t lineEndsToLF(Unit* units, size_t length, Map map) {
+  size_t write = 0;
+  for (size_t read = 0; read < length; ++read) {
+    Unit unit = units[read];
+    if (unit == Unit('\r')) {
+      if (read + 1 < length && units[read + 1] == Unit('\n')) ++read;
+      units[write++] = Unit('\n');
+    } else {
+      units[write++] = map(unit);
+    }
+  }
+  return write;
+}
+
+template <typename Unit>
+size_t lineEndsToLF(Unit* units, size_t length) {
+  return lineEndsToLF(units, length, [](Unit unit) { return unit; });
+}
+
+}  // namespace vlx
