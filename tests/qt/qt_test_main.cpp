@@ -1,0 +1,17 @@
+// Main of the desktop front end's tests: one QApplication for the whole run,
+// on Qt's offscreen platform unless the environment names another.
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::setlocale(LC_ALL, "");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName(QStringLiteral("Vellix Converter"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}
