@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,15 @@ class QtModalSession : public ModalSession {
 
 QString q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
+// Message boxes size themselves to their shortest line; a path in the
+// message then wraps at every few characters. A minimum width keeps it
+// readable (in device-independent pixels, so it follows the scale).
+void widen(QMessageBox& box) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 QtApplication::QtApplication() = default;
@@ -39,6 +49,7 @@ int QtApplication::runAlertPanel(const std::u16string& title, const std::u16stri
   box.setDefaultButton(defaultB);
   // Escape answers with the alternate button, or the default one when alone.
   box.setEscapeButton(alternateB ? alternateB : defaultB);
+  widen(box);
   enterModal();
   QTimer::singleShot(0, &box, [this, &box] { announce(&box); });
   box.exec();
@@ -168,6 +179,7 @@ void QtApplication::beginAlertSheet(const std::u16string& title, const std::u16s
   QPushButton* ok = box->addButton(q(button), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
+  widen(*box);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   box->open();
