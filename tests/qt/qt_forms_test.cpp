@@ -43,6 +43,19 @@ TEST_F(QtFormsTest, EveryControlIsNamedForScreenReaders) {
     EXPECT_FALSE(child<QLabel>(window(f.ui.infoWindow), field)->accessibleName().isEmpty()) << field;
 }
 
+TEST_F(QtFormsTest, WindowsSpeakTheLanguageOfTheCatalogue) {
+  QtFront& f = launch();
+  const bool czech = qEnvironmentVariable("LANGUAGE").startsWith(u"cs");
+  EXPECT_EQ(window(f.ui.prefsWindow)->windowTitle(), czech ? QStringLiteral("Předvolby") : QStringLiteral("Preferences"));
+  // Items from the forms and encoding names from the library alike.
+  auto* menu = child<QComboBox>(window(f.ui.prefsWindow), "langGroupMenu");
+  EXPECT_EQ(menu->itemText(1), czech ? QStringLiteral("Středoevropská") : QStringLiteral("Central European"));
+  f.ui.prefs.showWin(nullptr);
+  auto* target = child<QComboBox>(window(f.ui.prefsWindow), "targetEncodingPMenu");
+  EXPECT_EQ(target->itemText(target->findData(17)),
+            czech ? QStringLiteral("Středoevropské - Windows") : QStringLiteral("Central European - Windows"));
+}
+
 TEST_F(QtFormsTest, EveryWindowThatAsksHasADefaultButtonAndEscapeBehaves) {
   QtFront& f = launch();
   for (auto& [name, w] : windows(f)) {

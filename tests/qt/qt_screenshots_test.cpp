@@ -20,7 +20,10 @@ class QtScreenshots : public QtFixture {
     QApplication::processEvents();
     const QString dir = QStringLiteral(VELLIX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    const QString suffix = w->devicePixelRatioF() > 1.5 ? QStringLiteral("@2x") : QString();
+    // Pictures of another language carry its code: main-window-cs@2x.png.
+    const QString language = qEnvironmentVariable("LANGUAGE").section(u':', 0, 0);
+    QString suffix = language.isEmpty() || language == u"C" ? QString() : u'-' + language;
+    if (w->devicePixelRatioF() > 1.5) suffix += QStringLiteral("@2x");
     const QString path = dir + u'/' + name + suffix + QStringLiteral(".png");
     EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
   }

@@ -1,5 +1,7 @@
 // Main of the desktop front end's tests: one QApplication for the whole run,
 // on Qt's offscreen platform unless the environment names another.
+#include <libintl.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
@@ -9,6 +11,10 @@
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::setlocale(LC_ALL, "");
+  // The catalogues of the build, so that LANGUAGE=cs runs the program in Czech.
+  bindtextdomain("vellix", VELLIX_TEST_LOCALEDIR);
+  bind_textdomain_codeset("vellix", "UTF-8");
+  textdomain("vellix");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Vellix Converter"));
