@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -75,6 +78,11 @@ void QtFront::connectMenus() {
   QObject::connect(f.actionHelp, &QAction::triggered, [this] { showHelp(); });
   QObject::connect(f.actionWebPage, &QAction::triggered, [this] { ui.converter.donate(nullptr); });
   QObject::connect(f.actionAbout, &QAction::triggered, [this] { showAbout(); });
+  // A converted file's folder opens in the file manager.
+  QObject::connect(f.resultsList, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
+    const QString folder = QFileInfo(item->data(Qt::UserRole).toString()).absolutePath();
+    if (!workspace.openURL(QUrl::fromLocalFile(folder).toString().toStdString())) app.beep();
+  });
   mainWindow.onDrop = [this](const QStringList& files) { openFiles(files); };
   mainWindow.onClose = [this] { quit(); };
 }

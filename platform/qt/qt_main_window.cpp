@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QListWidgetItem>
 
+#include "platform/qt/form_translate.h"
 #include "platform/qt/qt_window.h"
 #include "ui_main_window.h"
 
@@ -28,7 +29,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::addResult(const QString& source, const QString& output) {
   const QFileInfo in(source), out(output);
   auto* item = new QListWidgetItem(QStringLiteral("%1  →  %2").arg(in.fileName(), out.fileName()));
-  item->setToolTip(output);
+  item->setToolTip(output + u'\n' + vlxTr("Double-click to open its folder."));
   item->setData(Qt::UserRole, output);
   form_->resultsList->addItem(item);
   form_->resultsList->scrollToItem(item);

@@ -1,7 +1,12 @@
 // Files dropped on the desktop program: on the main window they are
 // converted beside themselves; on the information panel the first one is
 // described and can be converted from there.
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
 #include <QProgressBar>
 
 #include "tests/qt/qt_fixture.h"
@@ -109,6 +114,42 @@ TEST_F(QtDropTest, AnUnreadableDatabaseGivesAnAlertAndNoFile) {
   ASSERT_EQ(modalsShown.size(), 1u);
   EXPECT_EQ(f.mainWindow.form().resultsList->count(), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(QtDropTest, TheReplaceQuestionKeepsTheFileUnlessTheDefaultButtonIsPressed) {
+  QtFront& f = launch(kCzech);
+  const std::string source = copyFixture("story-cp1250.txt", "kniha.txt");
+  const std::string output = files + "/kniha (Win-CE).pdb";
+  {
+    std::ofstream(output, std::ios::binary) << "older";
+  }
+  // Escape answers with the alternate button, Cancel: the file stays.
+  answers.push_back([](QWidget* alert) { QTest::keyClick(alert, Qt::Key_Escape); });
+  drop(&f.mainWindow, {q(source)});
+  settle();
+  EXPECT_EQ(TempConfigHome::readFile(output), "older");
+  // Return answers with the default button, Replace.
+  answers.push_back([](QWidget* alert) { QTest::keyClick(alert, Qt::Key_Return); });
+  drop(&f.mainWindow, {q(source)});
+  settle();
+  EXPECT_EQ(modalsShown.size(), 2u);
+  EXPECT_GT(TempConfigHome::readFile(output).size(), 1000u);
+}
+
+TEST_F(QtDropTest, OpenCommandConvertsTheFilesChosenInTheOpenPanel) {
+  QtFront& f = launch(kCzech);
+  const std::string a = copyFixture("story-cp1250.txt", "a.txt");
+  QTimer::singleShot(300, [&] {
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(q(files));
+    panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.txt"));
+    // The panel takes what is typed, without waiting for its folder listing.
+    static_cast<QDialog*>(panel)->done(QDialog::Accepted);
+  });
+  f.mainWindow.form().actionOpen->trigger();
+  settle();
+  EXPECT_TRUE(exists(files + "/a (Win-CE).pdb"));
 }
 
 }  // namespace
