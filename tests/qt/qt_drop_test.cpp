@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <QProgressBar>
 
@@ -43,6 +44,31 @@ TEST_F(QtDropTest, CzechTextDroppedOnTheMainWindowBecomesADatabaseBesideIt) {
   QListWidget* results = f.mainWindow.form().resultsList;
   ASSERT_EQ(results->count(), 1);
   EXPECT_TRUE(results->item(0)->text().contains(QStringLiteral("povídka (Win-CE).pdb")));
+}
+
+TEST_F(QtDropTest, TheConversionWindowHandlesEventsAtEveryRecordAndCountsThem) {
+  QtFront& f = launch(kCzech);
+  std::string story = TempConfigHome::readFile(std::string(VELLIX_TEST_DATA_DIR) + "/story-cp1250.txt");
+  std::string text;
+  while (text.size() < 200000) text += story;
+  const std::string source = writeFile("long.txt", text);
+  std::vector<int> values;
+  int turns = 0;
+  f.app.onSessionTurn = [&](QWidget* w) {
+    ++turns;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("convertProgress"));
+    if (bar->maximum() > 0) values.push_back(bar->value());
+  };
+  drop(&f.mainWindow, {q(source)});
+  settle(500);
+  // About 50 records of 4096 bytes: a turn after each, the bar counting up.
+  EXPECT_GE(turns, 45);
+  ASSERT_GE(values.size(), 45u);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_LT(values.front(), values.back());
+  EXPECT_TRUE(exists(files + "/long (Win-CE).pdb"));
 }
 
 TEST_F(QtDropTest, FilesDroppedTogetherFormOneGroupAndADatabaseBecomesText) {

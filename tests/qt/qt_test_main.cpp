@@ -3,6 +3,9 @@
 #include <libintl.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <clocale>
 #include <cstdlib>
 
@@ -19,5 +22,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Vellix Converter"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // The toolkit's own texts in the language of the run, as the program has them.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QLocale(QString::fromLocal8Bit(qgetenv("LANGUAGE")).section(u':', 0, 0)),
+                        QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTranslator);
   return RUN_ALL_TESTS();
 }
