@@ -1,5 +1,6 @@
 #include "platform/qt/qt_open_panel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
@@ -14,10 +15,13 @@ std::optional<std::vector<std::string>> QtOpenPanel::runModal(bool allowsMultipl
   dialog.setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setWindowModality(Qt::ApplicationModal);
+  // The home folder at first, then where the user last chose files.
+  dialog.setDirectory(lastDirectory_.isEmpty() ? QDir::homePath() : lastDirectory_);
   app_.enterModal();
   const int result = dialog.exec();
   app_.leaveModal();
   if (result != QDialog::Accepted) return std::nullopt;
+  lastDirectory_ = dialog.directory().absolutePath();
   std::vector<std::string> paths;
   for (const QString& file : dialog.selectedFiles()) paths.push_back(QFile::encodeName(file).toStdString());
   if (paths.empty()) return std::nullopt;

@@ -1,6 +1,8 @@
 // The Open panel of the desktop front end: the toolkit's file dialog.
 #pragma once
 
+#include <QString>
+
 #include "platform/widgets.h"
 
 namespace vlx {
@@ -14,6 +16,7 @@ class QtOpenPanel : public OpenPanel {
 
  private:
   QtApplication& app_;
+  QString lastDirectory_;
 };
 
 }  // namespace vlx

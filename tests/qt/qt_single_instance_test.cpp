@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -30,6 +31,16 @@ class QtSingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    // Programs the bus starts get the bus's environment: settings and display here.
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(QMap<QString, QString>{
+        {QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
+        {QStringLiteral("HOME"), QString::fromLocal8Bit(qgetenv("HOME"))},
+        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    QDBusConnection::sessionBus().call(update);
     files = home.root() + "/files";
     std::filesystem::create_directories(files);
     store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
@@ -138,6 +149,22 @@ TEST_F(QtSingleInstanceTest, DBusActivationTakesTheFirstOpenAsTheLaunchGroup) {
   EXPECT_TRUE(primary->waitForFinished(15000));
   EXPECT_EQ(primary->exitCode(), 0);
   EXPECT_TRUE(exists(files + "/kniha (Win-CE).pdb"));
+}
+
+TEST_F(QtSingleInstanceTest, OpenWhileNothingRunsStartsTheProgramThroughItsServiceFile) {
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", true}});
+  ASSERT_FALSE(instanceRuns());
+  const std::string source = copyStory("kniha.txt");
+  // The bus starts the program (with the environment of this test, so the
+  // program reads the settings above and draws offscreen) and delivers Open.
+  const QDBusMessage answer =
+      call(QStringLiteral("Open"), {QStringList{QUrl::fromLocalFile(QString::fromStdString(source)).toString()}, QVariantMap()});
+  ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+  EXPECT_TRUE(waitFor([&] { return exists(files + "/kniha (Win-CE).pdb"); }));
+  // Launched by that Open, with AutoQuit on, it ends when the file is done.
+  EXPECT_TRUE(waitFor([] { return !instanceRuns(); }));
 }
 
 TEST_F(QtSingleInstanceTest, WithoutASessionBusTheProgramRunsOnItsOwn) {
