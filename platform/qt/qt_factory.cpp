@@ -82,6 +82,11 @@ std::unique_ptr<Window> QtWidgetFactory::makeWindow(const char* name, const std:
   } else {
     dialog->onCancel = [raw] { raw->close(); };
   }
+  // Buttons the form marks as cancelling (Cancel beside the default button)
+  // do what Escape does.
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+    if (button->property("rejectsDialog").toBool())
+      QObject::connect(button, &QAbstractButton::clicked, dialog, &QDialog::reject);
   return window;
 }
 

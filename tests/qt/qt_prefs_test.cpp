@@ -104,7 +104,7 @@ TEST_F(QtPrefsTest, GuessingTheDatabaseEncodingWithTheGenericGroupIsRefusedWithA
   EXPECT_EQ(stored("SourceVellixEncoding"), 10);
 }
 
-TEST_F(QtPrefsTest, TheGenericEncodingSheetStoresItsChoiceAndEscapeLeavesItUnchanged) {
+TEST_F(QtPrefsTest, TheGenericEncodingSheetStoresItsChoiceAndEscapeOrCancelLeaveItUnchanged) {
   QtFront& f = launch(kStart);
   f.ui.prefs.showWin(nullptr);
   settle();
@@ -122,6 +122,13 @@ TEST_F(QtPrefsTest, TheGenericEncodingSheetStoresItsChoiceAndEscapeLeavesItUncha
   const int64_t before = stored("SourceTextGenericEncoding");
   pickTag(child<QComboBox>(sheet, "sourceEncodingGenTMenu"), 33);
   QTest::keyClick(sheet, Qt::Key_Escape);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(stored("SourceTextGenericEncoding"), before);
+
+  choose->click();
+  settle();
+  pickTag(child<QComboBox>(sheet, "sourceEncodingGenTMenu"), 34);
+  child<QAbstractButton>(sheet, "cancelSourceEncGenTButton")->click();
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(stored("SourceTextGenericEncoding"), before);
 
