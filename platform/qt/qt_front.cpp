@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 #include "platform/localization.h"
-#include "platform/qt/qt_window.h"
 #include "platform/qt/form_translate.h"
+#include "platform/qt/qt_window.h"
 #include "prefs/prefs.h"
 #include "ui_main_window.h"
 
