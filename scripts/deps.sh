@@ -3,6 +3,11 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest gettext libxml2-dev libzip-dev)
+# The desktop program vellix-converter and its tests: Qt 6 Widgets (uic comes
+# with it), the SVG image plugin for its icons, the toolkit's own translations
+# (file dialogs, standard buttons), a private session bus for the
+# single-instance tests, and the validators of its desktop files.
+packages+=(qt6-base-dev libqt6svg6 qt6-translations-l10n dbus-daemon appstream desktop-file-utils shared-mime-info)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -1,0 +1,62 @@
+// The desktop front end put together: the application object, the widget
+// factory, the converter's interface from the .ui forms, the main window with
+// its menus, and the launch of the program with the files it was given.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "app/main_interface.h"
+#include "platform/desktop_workspace.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_factory.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_open_panel.h"
+#include "platform/qt/qt_window.h"
+
+class Prefs;
+
+namespace vlx {
+
+class QtFront {
+ public:
+  // `prefs` must have run init(). Installs the library backend.
+  explicit QtFront(Prefs& prefs);
+  ~QtFront();
+  QtFront(const QtFront&) = delete;
+  QtFront& operator=(const QtFront&) = delete;
+
+  // The launch: the files given at launch form the launch group; the main
+  // window shows unless the program will quit after converting them; the
+  // welcome panel runs at the first launch.
+  void launch(const QStringList& files);
+  // Files handed over while the program runs (dropped on the main window,
+  // or opened from the desktop): they join the pending file group.
+  void openFiles(const QStringList& files);
+  // Brings the main window to the front.
+  void activate();
+  // The menu commands.
+  void showPreferences();
+  void showHelp();
+  void showAbout();
+  void quit();
+
+  // Registers the images of the forms; first, before any form is made.
+  struct Resources {
+    Resources();
+  } resources;
+  QtApplication app;
+  QtWidgetFactory factory;
+  DesktopWorkspace workspace;
+  QtOpenPanel openPanel{app};
+  MainInterface ui;
+  MainWindow mainWindow;
+
+  QWidget* widget(Window* window) { return window ? qtWidget(*window) : nullptr; }
+
+ private:
+  void connectInfoPanel();
+  void connectMenus();
+};
+
+}  // namespace vlx

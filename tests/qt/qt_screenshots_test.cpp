@@ -1,0 +1,158 @@
+// Writes a picture of every window, panel, sheet and alert of the desktop
+// program to the build's screenshots folder, for people to look at (they
+// are not compared). Run at a scale factor of 2, the names end in "@2x".
+#include <QDir>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "tests/qt/qt_fixture.h"
+#include "ui_main_window.h"
+
+namespace vlx::testing {
+namespace {
+
+class QtScreenshots : public QtFixture {
+ protected:
+  static void shoot(QWidget* w, const QString& name) {
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    QApplication::processEvents();
+    const QString dir = QStringLiteral(VELLIX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    // Pictures of another language carry its code: main-window-cs@2x.png.
+    const QString language = qEnvironmentVariable("LANGUAGE").section(u':', 0, 0);
+    QString suffix = language.isEmpty() || language == u"C" ? QString() : u'-' + language;
+    if (w->devicePixelRatioF() > 1.5) suffix += QStringLiteral("@2x");
+    const QString path = dir + u'/' + name + suffix + QStringLiteral(".png");
+    EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
+  }
+  // Takes a picture of the next modal the program runs on its own (not
+  // through the backend), then closes it.
+  void shootNextModal(const QString& name) {
+    QTimer::singleShot(200, [name] {
+      QWidget* modal = QApplication::activeModalWidget();
+      shoot(modal, name);
+      if (modal) dismiss(modal);
+    });
+  }
+  // A long Czech text, so that the conversion window is seen half-way.
+  std::string longCzechText(const std::string& name) {
+    std::string story = TempConfigHome::readFile(std::string(VELLIX_TEST_DATA_DIR) + "/story-cp1250.txt");
+    std::string text;
+    while (text.size() < 400000) text += story;
+    return writeFile(name, text);
+  }
+};
+
+const DefaultsDictionary kCzech = {{"VersionID", int64_t{19}},  {"LanguageGroup", int64_t{1}},
+                                   {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+                                   {"AskNotSure", false}};
+
+TEST_F(QtScreenshots, WelcomePanelAndMainWindow) {
+  answers.push_back([](QWidget* welcome) {
+    shoot(welcome, QStringLiteral("welcome-panel"));
+    child<QAbstractButton>(welcome, "welcomeCloseButton")->click();
+  });
+  QtFront& f = launch({});
+  const std::string source = copyFixture("story-cp1250.txt", "kniha.txt");
+  drop(&f.mainWindow, {q(source)});
+  settle();
+  shoot(&f.mainWindow, QStringLiteral("main-window"));
+  shootNextModal(QStringLiteral("help"));
+  f.mainWindow.form().actionHelp->trigger();
+  shootNextModal(QStringLiteral("about"));
+  f.mainWindow.form().actionAbout->trigger();
+  shootNextModal(QStringLiteral("open-panel"));
+  f.mainWindow.form().actionOpen->trigger();
+}
+
+TEST_F(QtScreenshots, ConversionWindowAndEncodingQuestion) {
+  DefaultsDictionary settings = kCzech;
+  settings["AskNotSure"] = true;
+  settings["AskNotSureValue"] = int64_t{100};
+  QtFront& f = launch(settings);
+  bool shot = false;
+  f.app.onSessionTurn = [&](QWidget* w) {
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("convertProgress"));
+    if (!shot && bar->maximum() > 0 && bar->value() > bar->maximum() / 3) {
+      shot = true;
+      shoot(w, QStringLiteral("conversion-window"));
+    }
+  };
+  answers.push_back([](QWidget* ask) {
+    shoot(ask, QStringLiteral("encoding-question"));
+    child<QAbstractButton>(ask, "askEncGoButton")->click();
+  });
+  drop(&f.mainWindow, {q(longCzechText("román.txt"))});
+  settle(600);
+  EXPECT_TRUE(shot);
+}
+
+TEST_F(QtScreenshots, InformationPanel) {
+  QtFront& f = launch(kCzech);
+  f.ui.converter.getInfoForFile(copyFixture("story-cp1250.txt", "povídka.txt"));
+  settle();
+  shoot(window(f.ui.infoWindow), QStringLiteral("info-panel"));
+}
+
+TEST_F(QtScreenshots, PreferencesWindowSheetsAndAlerts) {
+  QtFront& f = launch(kCzech);
+  f.mainWindow.form().actionPreferences->trigger();
+  settle();
+  QWidget* prefs = window(f.ui.prefsWindow);
+  shoot(prefs, QStringLiteral("preferences"));
+  // The generic language group, and the sheet for its encoding.
+  pickTag(child<QComboBox>(prefs, "langGroupMenu"), 0);
+  settle();
+  child<QAbstractButton>(prefs, "chooseSourceEncGenTButton")->click();
+  settle();
+  shoot(window(f.ui.sourceEncGenTSheet), QStringLiteral("generic-encoding-sheet"));
+  shoot(prefs, QStringLiteral("preferences-with-sheet"));
+  child<QAbstractButton>(window(f.ui.sourceEncGenTSheet), "saveSourceEncGenTButton")->click();
+  settle();
+  // Guessing the database encoding needs a language group: an alert sheet.
+  answers.push_back([](QWidget* sheet) {
+    shoot(sheet, QStringLiteral("alert-sheet-cannot-guess"));
+    qobject_cast<QDialog*>(sheet)->accept();
+  });
+  pickTag(child<QComboBox>(prefs, "sourceEncodingPMenu"), 0);
+  settle();
+  // Following the Zentra tool, which is not set up: an alert.
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-zentra"));
+    press(alert, QStringLiteral("OK"));
+  });
+  pickTag(child<QComboBox>(prefs, "targetEncodingPMenu"), 0);
+  settle();
+  EXPECT_EQ(modalsShown.size(), 2u);
+}
+
+TEST_F(QtScreenshots, Alerts) {
+  QtFront& f = launch(kCzech);
+  const std::string source = copyFixture("story-cp1250.txt", "kniha.txt");
+  drop(&f.mainWindow, {q(source)});
+  settle();
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-replace"));
+    dismiss(alert);
+  });
+  drop(&f.mainWindow, {q(source)});
+  settle();
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-not-a-database"));
+    dismiss(alert);
+  });
+  drop(&f.mainWindow, {q(writeFile("broken.pdb", std::string(100, 'x')))});
+  settle();
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-unsupported-type"));
+    dismiss(alert);
+  });
+  drop(&f.mainWindow, {q(writeFile("notes.xyz", "hello"))});
+  settle();
+  EXPECT_EQ(modalsShown.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vlx::testing

@@ -1,0 +1,185 @@
+// The program as one instance per session, on a private session bus (the
+// test runs under dbus-run-session): a second start hands its files to the
+// running instance and ends; the desktop's Open call delivers files; D-Bus
+// activation makes the first Open the launch group; without a bus the
+// program runs on its own.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/user_defaults.h"
+#include "prefs/domain.h"
+#include "tests/platform/temp_config_home.h"
+
+namespace vlx::testing {
+namespace {
+
+const QString kId = QStringLiteral("org.vellix.VellixConverter");
+const QString kPath = QStringLiteral("/org/vellix/VellixConverter");
+const QString kInterface = QStringLiteral("org.freedesktop.Application");
+
+class QtSingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    // Programs the bus starts get the bus's environment: settings and display here.
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(QMap<QString, QString>{
+        {QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
+        {QStringLiteral("HOME"), QString::fromLocal8Bit(qgetenv("HOME"))},
+        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    QDBusConnection::sessionBus().call(update);
+    files = home.root() + "/files";
+    std::filesystem::create_directories(files);
+    store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+           {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+           {"AskNotSure", false},                 {"AutoQuit", false}});
+  }
+  void TearDown() override {
+    for (QProcess* p : started) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+      delete p;
+    }
+  }
+
+  void store(const DefaultsDictionary& settings) {
+    ASSERT_TRUE(UserDefaults(kConverterDomain).setPersistentDomain(settings, kConverterDomain));
+  }
+  QProcess* start(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    auto* p = new QProcess;
+    started.push_back(p);
+    QProcessEnvironment e = env;
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(e);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(VELLIX_CONVERTER_PROGRAM), args);
+    EXPECT_TRUE(p->waitForStarted(5000));
+    return p;
+  }
+  static bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+      if (condition()) return true;
+      QThread::msleep(50);
+    }
+    return condition();
+  }
+  static bool instanceRuns() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kId).value();
+  }
+  static QDBusMessage call(const QString& method, const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(kId, kPath, kInterface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+  }
+  std::string copyStory(const std::string& as) {
+    const std::string path = files + "/" + as;
+    std::filesystem::copy_file(std::string(VELLIX_TEST_DATA_DIR) + "/story-cp1250.txt", path);
+    return path;
+  }
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+  void quitInstance(QProcess* primary) {
+    EXPECT_EQ(call(QStringLiteral("ActivateAction"), {QStringLiteral("quit"), QVariantList(), QVariantMap()}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(primary->waitForFinished(10000));
+    EXPECT_EQ(primary->exitCode(), 0);
+  }
+
+  TempConfigHome home;
+  std::string files;
+  std::vector<QProcess*> started;
+};
+
+TEST_F(QtSingleInstanceTest, ASecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
+  QProcess* primary = start({});
+  ASSERT_TRUE(waitFor(instanceRuns));
+  const std::string source = copyStory("kniha.txt");
+  // A relative path is taken from the second start's folder.
+  QProcess* second = new QProcess;
+  started.push_back(second);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  second->setProcessEnvironment(env);
+  second->setWorkingDirectory(QString::fromStdString(files));
+  second->start(QStringLiteral(VELLIX_CONVERTER_PROGRAM), {QStringLiteral("kniha.txt")});
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(waitFor([&] { return exists(files + "/kniha (Win-CE).pdb"); }));
+  EXPECT_EQ(primary->state(), QProcess::Running);
+  quitInstance(primary);
+}
+
+TEST_F(QtSingleInstanceTest, OpenDeliversFilesFromTheDesktop) {
+  QProcess* primary = start({});
+  ASSERT_TRUE(waitFor(instanceRuns));
+  const std::string a = copyStory("a.txt"), b = copyStory("b c.txt");
+  const QStringList uris{QUrl::fromLocalFile(QString::fromStdString(a)).toString(),
+                         QUrl::fromLocalFile(QString::fromStdString(b)).toString(),
+                         QStringLiteral("https://example.org/not-a-file.txt")};
+  EXPECT_EQ(call(QStringLiteral("Open"), {uris, QVariantMap()}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(waitFor([&] { return exists(files + "/a (Win-CE).pdb") && exists(files + "/b c (Win-CE).pdb"); }));
+  quitInstance(primary);
+}
+
+TEST_F(QtSingleInstanceTest, DBusActivationTakesTheFirstOpenAsTheLaunchGroup) {
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", true}});
+  QProcess* primary = start({QStringLiteral("--gapplication-service")});
+  ASSERT_TRUE(waitFor(instanceRuns));
+  const std::string source = copyStory("kniha.txt");
+  call(QStringLiteral("Open"), {QStringList{QUrl::fromLocalFile(QString::fromStdString(source)).toString()}, QVariantMap()});
+  // AutoQuit applies to the launch group: the program ends by itself.
+  EXPECT_TRUE(primary->waitForFinished(15000));
+  EXPECT_EQ(primary->exitCode(), 0);
+  EXPECT_TRUE(exists(files + "/kniha (Win-CE).pdb"));
+}
+
+TEST_F(QtSingleInstanceTest, OpenWhileNothingRunsStartsTheProgramThroughItsServiceFile) {
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", true}});
+  ASSERT_FALSE(instanceRuns());
+  const std::string source = copyStory("kniha.txt");
+  // The bus starts the program (with the environment of this test, so the
+  // program reads the settings above and draws offscreen) and delivers Open.
+  const QDBusMessage answer =
+      call(QStringLiteral("Open"), {QStringList{QUrl::fromLocalFile(QString::fromStdString(source)).toString()}, QVariantMap()});
+  ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+  EXPECT_TRUE(waitFor([&] { return exists(files + "/kniha (Win-CE).pdb"); }));
+  // Launched by that Open, with AutoQuit on, it ends when the file is done.
+  EXPECT_TRUE(waitFor([] { return !instanceRuns(); }));
+}
+
+TEST_F(QtSingleInstanceTest, WithoutASessionBusTheProgramRunsOnItsOwn) {
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", true}});
+  const std::string source = copyStory("kniha.txt");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+  QProcess* alone = start({QString::fromStdString(source)}, env);
+  EXPECT_TRUE(alone->waitForFinished(15000));
+  EXPECT_EQ(alone->exitCode(), 0);
+  EXPECT_TRUE(exists(files + "/kniha (Win-CE).pdb"));
+  EXPECT_FALSE(instanceRuns());
+}
+
+}  // namespace
+}  // namespace vlx::testing
