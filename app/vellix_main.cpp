@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
                            !options->showPreferences && options->sets.empty();
   if (nothingToDo || (options->infoFile && !options->files.empty())) {
     std::fprintf(stderr, "vellix: %s\n%s\n",
-                 tr(nothingToDo ? "no file given" : "--info takes one file and converts nothing").c_str(),
+                 (nothingToDo ? tr("no file given") : tr("--info takes one file and converts nothing")).c_str(),
                  tr("Try 'vellix --help' for more information.").c_str());
     return 2;
   }
