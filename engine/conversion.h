@@ -39,8 +39,9 @@ VLX_API int pdbDocConvert(FILE* doc0, const DatabaseHdrType* dbHeader,
 // Writes the text of `doc0` (or `fileText` when given) converted by `table` to
 // `doc1`: as a database named `dbName` (compressed or not) when type1 is
 // VLXTypeDatabase, else as plain text. Pumps `session` and advances `progress`
-// after each compressed record, on the calling thread. A name longer than 31
-// bytes is cut to 31.
+// after each compressed record, in order, on the calling thread; on a machine
+// with several processors the records are compressed on helper threads as
+// well, with the same output. A name longer than 31 bytes is cut to 31.
 // `doc0` is read to its end: a regular file from its start; a source whose
 // size cannot be told by seeking (a pipe, a device, a file of the proc file
 // system) from where it stands, and refused with -10 once it has given more
