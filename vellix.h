@@ -76,15 +76,31 @@
 //   pdbDocConvert        -4, -5, -6, -7, -8
 //   txtDocConvert        -5, -6, -7, -8, -10
 //   VLXErrRunAlertPanel  shows any code; returns the button chosen
+//   vlx::readTextDocument  -1, -4, -5, -7 (platform/document_reader.h)
+//
+// OTHER TEXT DOCUMENTS
+//
+// vlx::readTextDocument gives the plain text of RTF (and rtfd packages),
+// HTML/XHTML, OpenDocument, Word, EPUB and FictionBook documents as a string
+// for txtDocConvert's fileText; VLXTypeOfFile types their extensions as
+// VLXTypeOtherText.
+//
+// ENCODING MENUS
+//
+// NSMenuVLXEncAdditions::addVLXEncItemsForPlatform fills a vlx::Menu
+// (platform/menu.h) with the encodings of one side, tagged with their ids,
+// for a front end's pop-up buttons; removeVLXEncItems takes them out again.
 //
 // Each header says exactly when: engine/doc_format.h (files and headers),
 // engine/sampling.h, engine/conversion.h, engine/errors.h, engine/file_type.h,
 // encodings/registry.h (encoding ids and names), encodings/lang_groups.h,
-// encodings/enc_guesser.h, encodings/conversion_table.h.
+// encodings/enc_guesser.h, encodings/conversion_table.h,
+// encodings/enc_menu_additions.h, platform/document_reader.h.
 #pragma once
 
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
+#include "encodings/enc_menu_additions.h"
 #include "encodings/registry.h"
 #include "encodings/string_additions.h"
 #include "engine/conversion.h"
@@ -92,5 +108,7 @@
 #include "engine/errors.h"
 #include "engine/file_type.h"
 #include "engine/sampling.h"
+#include "platform/document_reader.h"
 #include "platform/localization.h"
+#include "platform/menu.h"
 #include "platform/ui.h"
