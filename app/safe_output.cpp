@@ -1,6 +1,7 @@
 #include "app/safe_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,11 +58,20 @@ SafeOutput::SafeOutput(std::string target, std::string temporary, FILE* stream)
 std::unique_ptr<SafeOutput> SafeOutput::create(const std::string& target) {
   installSignalCleanup();
   std::string pattern = folderOf(target) + "/.vellix-XXXXXX";
+  // An interrupt between creating the file and registering it would leave
+  // it behind: hold the signals back until it is registered.
+  sigset_t interrupts;
+  sigset_t previous;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
   // mkstemp creates the file exclusively (O_CREAT | O_EXCL), so it never
   // follows a symbolic link planted under the name.
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) setActive(pattern);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0) return nullptr;
-  setActive(pattern);
   mode_t mode;
   struct stat st {};
   if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
