@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/build_info.h"
 #include "app/cli_options.h"
 #include "app/main_interface.h"
 #include "app/terminal_front.h"
@@ -16,13 +17,6 @@
 #include "platform/localization.h"
 #include "platform/terminal/terminal_backend.h"
 #include "prefs/domain.h"
-
-#ifndef VELLIX_LOCALEDIR
-#define VELLIX_LOCALEDIR "/usr/local/share/locale"
-#endif
-#ifndef VELLIX_VERSION
-#define VELLIX_VERSION "0"
-#endif
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/file_type.h"
+#include "engine/file_type_internal.h"
 #include "platform/localization.h"
 #include "platform/ui.h"
 
@@ -24,16 +25,6 @@ std::vector<std::u16string> genTxtTypes() {
   return vlx::platformBackend().textDocumentTypes();
 }
 
-// The part after the last "." of the path's last component; empty when none.
-std::string extensionOf(const std::string& path) {
-  std::string::size_type end = path.find_last_not_of('/');
-  if (end == std::string::npos) return {};
-  std::string::size_type slash = path.rfind('/', end);
-  std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
-  std::string::size_type dot = path.rfind('.', end);
-  if (dot == std::string::npos || dot < start) return {};
-  return path.substr(dot + 1, end - dot);
-}
 
 std::u16string lowerCased(const std::string& utf8) {
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
@@ -45,7 +36,7 @@ std::u16string lowerCased(const std::string& utf8) {
 }  // namespace
 
 VLXType VLXTypeOfFile(const std::string& path) {
-  std::u16string extension = lowerCased(extensionOf(path));
+  std::u16string extension = lowerCased(vlx::pathExtension(path));
   if (extension == u"pdb") return VLXTypeDatabase;
   if (extension == u"txt" || extension == u"text") return VLXTypeText;
   const std::vector<std::u16string> types = genTxtTypes();
@@ -54,3 +45,17 @@ VLXType VLXTypeOfFile(const std::string& path) {
     return VLXTypeOtherText;
   return VLXTypeUnsupported;
 }
+
+namespace vlx {
+
+std::string pathExtension(const std::string& path) {
+  std::string::size_type end = path.find_last_not_of('/');
+  if (end == std::string::npos) return {};
+  std::string::size_type slash = path.rfind('/', end);
+  std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
+  std::string::size_type dot = path.rfind('.', end);
+  if (dot == std::string::npos || dot < start) return {};
+  return path.substr(dot + 1, end - dot);
+}
+
+}  // namespace vlx

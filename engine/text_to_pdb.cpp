@@ -100,18 +100,24 @@ int readSource(FILE* doc0, uint64_t knownLimit, int tooLong, CBuffer* buffer, ui
   return 0;
 }
 
+// Makes an encoded string the text; a failed encoding gives -8, a text past
+// 32-bit lengths -10 for a database (too long) or -7.
+int adoptEncoded(std::optional<std::string> encoded, bool toDatabase, Text* text) {
+  if (!encoded) return VLXErrConvert;
+  if (encoded->size() > UINT32_MAX) return toDatabase ? VLXErrTooLong : VLXErrMemory;
+  text->stringBytes = std::move(*encoded);
+  text->bytes = reinterpret_cast<const uint8_t*>(text->stringBytes.data());
+  text->length = static_cast<uint32_t>(text->stringBytes.size());
+  return 0;
+}
+
 int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table, bool toDatabase,
              Text* text) {
   const bool forceLF = toDatabase;
   if (fileText != nullptr) {
     std::optional<std::string> encoded;
     if (table != nullptr) encoded = table->convertString(*fileText, forceLF);
-    if (!encoded) return VLXErrConvert;
-    if (encoded->size() > UINT32_MAX) return toDatabase ? VLXErrTooLong : VLXErrMemory;
-    text->stringBytes = std::move(*encoded);
-    text->bytes = reinterpret_cast<const uint8_t*>(text->stringBytes.data());
-    text->length = static_cast<uint32_t>(text->stringBytes.size());
-    return 0;
+    return adoptEncoded(std::move(encoded), toDatabase, text);
   }
   if (doc0 == nullptr) return VLXErrRead;
   if (table == nullptr) return VLXErrConvert;
@@ -131,12 +137,7 @@ int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table,
     if (!decoded) return VLXErrConvert;
     std::optional<std::string> encoded = table->convertString(*decoded, forceLF);
     decoded.reset();
-    if (!encoded) return VLXErrConvert;
-    if (encoded->size() > UINT32_MAX) return toDatabase ? VLXErrTooLong : VLXErrMemory;
-    text->stringBytes = std::move(*encoded);
-    text->bytes = reinterpret_cast<const uint8_t*>(text->stringBytes.data());
-    text->length = static_cast<uint32_t>(text->stringBytes.size());
-    return 0;
+    return adoptEncoded(std::move(encoded), toDatabase, text);
   }
   uint8_t* converted = table->convertBytes(buffer.get(), &length, forceLF);
   if (converted == nullptr) return VLXErrConvert;

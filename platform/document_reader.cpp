@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/file_type_internal.h"
 #include "platform/docreader/docreader_internal.h"
 
 namespace vlx {
@@ -30,14 +31,8 @@ constexpr ExtensionFormat kExtensions[] = {
 
 // The lower-cased part after the last "." of the path's last component.
 std::u16string extensionOf(const std::string& path) {
-  std::string::size_type end = path.find_last_not_of('/');
-  if (end == std::string::npos) return {};
-  std::string::size_type slash = path.rfind('/', end);
-  std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
-  std::string::size_type dot = path.rfind('.', end);
-  if (dot == std::string::npos || dot < start) return {};
   std::u16string extension;
-  for (char c : path.substr(dot + 1, end - dot)) {
+  for (char c : pathExtension(path)) {
     if (static_cast<unsigned char>(c) >= 0x80) return {};
     extension.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
   }

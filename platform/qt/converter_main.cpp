@@ -14,19 +14,13 @@
 #include <clocale>
 #include <cstdio>
 
+#include "app/build_info.h"
 #include "platform/qt/qt_front.h"
 #include "platform/qt/qt_single_instance.h"
 #include "platform/qt/form_translate.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "prefs/prefs.h"
-
-#ifndef VELLIX_LOCALEDIR
-#define VELLIX_LOCALEDIR "/usr/local/share/locale"
-#endif
-#ifndef VELLIX_VERSION
-#define VELLIX_VERSION "0"
-#endif
 
 namespace {
 
