@@ -207,9 +207,12 @@ void TerminalFront::printPreferences(FILE* out) {
   encodingLine(keys::kSourceTextEncoding, "encoding of the text files read", "guess");
   menuLine(keys::kLanguageGroup, *p.langGroupMenu, "language group whose letters the guess weighs");
   encodingLine(keys::kSourceTextGenericEncoding, "the one text encoding of the generic language group", nullptr);
-  std::string zentra = "follow the Zentra tool";
-  if (integer(keys::kTargetVellixEncoding) == 0 && VLXEncFromZentra() == 0) zentra += ", which is not set up";
-  encodingLine(keys::kTargetVellixEncoding, "encoding of the databases written", zentra.c_str());
+  const bool zentraMissing = integer(keys::kTargetVellixEncoding) == 0 && VLXEncFromZentra() == 0;
+  if (zentraMissing)
+    encodingLine(keys::kTargetVellixEncoding, "encoding of the databases written",
+                 "follow the Zentra tool, which is not set up");
+  else
+    encodingLine(keys::kTargetVellixEncoding, "encoding of the databases written", "follow the Zentra tool");
   encodingLine(keys::kTargetTextEncoding, "encoding of the text files written", nullptr);
   menuLine(keys::kTargetFormat, *p.targetFormatMenu, "format to convert to");
   flagLine(keys::kAskNotSure, "ask about a guess less sure than the threshold");
