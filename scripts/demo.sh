@@ -15,7 +15,9 @@ cp examples/sample.txt "$out/sample.txt"
 export XDG_CONFIG_HOME="$PWD/$out/settings"
 "$vellix" --yes --format pdb --source-txt-encoding UTF-8 --pdb-encoding Win-W "$out/sample.txt"
 "$vellix" --yes --format txt --source-pdb-encoding Win-W --txt-encoding UTF-8 "$out/sample (Win-W).pdb"
-"$vellix" --info "$out/sample (Win-W).pdb"
+# Described with the German group's letters, so the encoding is guessed rather
+# than taken from the generic group's single encoding.
+"$vellix" --lang-group 3 --info "$out/sample (Win-W).pdb"
 if cmp -s examples/sample.txt "$out/sample (UTF-8).txt"; then
   echo "Round trip OK: $out/sample (Win-W).pdb ($(stat -c %s "$out/sample (Win-W).pdb") bytes) reads back unchanged."
 else
