@@ -5,23 +5,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/messages.h"
 #include "encodings/registry.h"
 #include "encodings/registry_internal.h"
-#include "platform/localization.h"
 #include "prefs/keys.h"
 
 namespace keys = vlx::prefs_keys;
 
 namespace {
-
-std::optional<long> parseNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long n = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return std::nullopt;
-  return n;
-}
 
 enum Option {
   kInfo = 256, kFormat, kPdbEncoding, kTxtEncoding, kSourcePdbEncoding, kSourceTxtEncoding, kLangGroup,
@@ -31,9 +22,18 @@ enum Option {
 
 }  // namespace
 
+std::optional<long> parseInteger(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return std::nullopt;
+  return n;
+}
+
 std::optional<int> parseEncoding(const std::string& text, bool allowGuess) {
   if (allowGuess && text == "guess") return 0;
-  if (std::optional<long> n = parseNumber(text)) {
+  if (std::optional<long> n = parseInteger(text)) {
     if (*n > 0 && *n <= 255 && vlxEncNameOrNil(static_cast<VLXEnc>(*n))) return static_cast<int>(*n);
     return std::nullopt;
   }
@@ -47,7 +47,7 @@ std::optional<int> parseTargetFormat(const std::string& text) {
                                                {"same", 1025}, {"ask", 1026}, {"ask-once", 1027}};
   for (const auto& [name, value] : names)
     if (text == name) return value;
-  if (std::optional<long> n = parseNumber(text))
+  if (std::optional<long> n = parseInteger(text))
     for (const auto& [name, value] : names)
       if (*n == value) return value;
   return std::nullopt;
@@ -80,11 +80,8 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
   CliOptions o;
   opterr = 0;
   optind = 1;
-  // The message through the catalogue, with "%s" standing for `value`.
-  const auto fail = [&error](const char* message, const std::string& value = {}) {
-    error = vlx::utf16ToUtf8(vlx::localizedString(message));
-    const size_t at = error.find("%s");
-    if (at != std::string::npos) error.replace(at, 2, value);
+  const auto fail = [&error](std::string message) {
+    error = std::move(message);
     return std::nullopt;
   };
   for (;;) {
@@ -96,7 +93,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kInfo: o.infoFile = arg; break;
       case kFormat: {
         std::optional<int> f = parseTargetFormat(arg);
-        if (!f) return fail("unknown format '%s' (pdb, txt, other, same, ask, ask-once)", arg);
+        if (!f) return fail(localizedText("unknown format '%s' (pdb, txt, other, same, ask, ask-once)", {arg}));
         o.overrides[keys::kTargetFormat] = int64_t{*f};
         break;
       }
@@ -106,7 +103,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kSourceTxtEncoding: {
         const bool source = c == kSourcePdbEncoding || c == kSourceTxtEncoding;
         std::optional<int> e = parseEncoding(arg, source);
-        if (!e) return fail("unknown encoding '%s' (see --list-encodings)", arg);
+        if (!e) return fail(localizedText("unknown encoding '%s' (see --list-encodings)", {arg}));
         const char* key = c == kPdbEncoding         ? keys::kTargetVellixEncoding
                           : c == kTxtEncoding       ? keys::kTargetTextEncoding
                           : c == kSourcePdbEncoding ? keys::kSourceVellixEncoding
@@ -115,14 +112,15 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
         break;
       }
       case kLangGroup: {
-        std::optional<long> n = parseNumber(arg);
-        if (!n || (*n < 0 || (*n > 6 && (*n < 256 || *n > 511)))) return fail("unknown language group '%s' (0 to 6)", arg);
+        std::optional<long> n = parseInteger(arg);
+        if (!n || (*n < 0 || (*n > 6 && (*n < 256 || *n > 511))))
+          return fail(localizedText("unknown language group '%s' (0 to 6)", {arg}));
         o.overrides[keys::kLanguageGroup] = int64_t{*n};
         break;
       }
       case kThreshold: {
-        std::optional<long> n = parseNumber(arg);
-        if (!n || *n < 0 || *n > 100) return fail("the threshold must be a number from 0 to 100");
+        std::optional<long> n = parseInteger(arg);
+        if (!n || *n < 0 || *n > 100) return fail(localizedText("the threshold must be a number from 0 to 100"));
         o.overrides[keys::kAskNotSureValue] = int64_t{*n};
         o.overrides[keys::kAskNotSure] = true;
         break;
@@ -138,7 +136,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kPreferences: o.showPreferences = true; break;
       case kSet: {
         const size_t eq = arg.find('=');
-        if (eq == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE");
+        if (eq == std::string::npos || eq == 0) return fail(localizedText("--set needs KEY=VALUE"));
         o.sets.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
         break;
       }
@@ -148,7 +146,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kVersion: o.version = true; break;
       default: {
         const std::string bad = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
-        return fail("unknown option or missing value: '%s'", bad);
+        return fail(localizedText("unknown option or missing value: '%s'", {bad}));
       }
     }
   }
@@ -157,7 +155,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
 }
 
 std::string usageText() {
-  return vlx::utf16ToUtf8(vlx::localizedString(
+  return localizedText(
       "Usage: vellix [OPTION]... FILE...\n"
       "Converts text files into Vellix e-text databases (.pdb) and databases into text files,\n"
       "converting the characters between encodings on the way. Each output file is written\n"
@@ -195,5 +193,5 @@ std::string usageText() {
       "      --version                show the version\n"
       "\n"
       "Exit status: 0 when every file was converted or needed no conversion, 1 when a file\n"
-      "failed or was skipped, 2 for a usage error.\n"));
+      "failed or was skipped, 2 for a usage error.\n");
 }

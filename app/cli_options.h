@@ -24,6 +24,8 @@ struct CliOptions {
 
 // Parses argv; on a usage error returns nothing and puts the message in `error`.
 std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& error);
+// A whole decimal integer (with an optional sign); nothing for anything else.
+std::optional<long> parseInteger(const std::string& text);
 // An encoding named by its short name ("Win-CE") or number; "guess" gives 0
 // when `allowGuess`. Nothing for an unknown name.
 std::optional<int> parseEncoding(const std::string& text, bool allowGuess);

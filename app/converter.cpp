@@ -85,12 +85,7 @@ void Converter::openFileGroup() {
 
 bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
   char filename0[kPathBufferSize];
-  const std::string standardized = vlx::standardizePath(filename);
-  if (standardized.empty() || standardized.size() >= kPathBufferSize) {
-    VLXErrRunAlertPanel(VLXErrRead);
-    return false;
-  }
-  std::memcpy(filename0, standardized.c_str(), standardized.size() + 1);
+  if (!sourcePath(filename, filename0)) return false;
 
   VLXType type0 = VLXTypeOfFile(filename);
   if (type0 == VLXTypeUnsupported) {
@@ -114,24 +109,37 @@ bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
     prefs->zentraErr();
     return false;
   }
+  return convertToTarget(filename0, type0, type1, enc1, filename);
+}
+
+bool Converter::sourcePath(const std::string& filename, char (&filename0)[kPathBufferSize]) {
+  const std::string standardized = vlx::standardizePath(filename);
+  if (standardized.empty() || standardized.size() >= kPathBufferSize) {
+    VLXErrRunAlertPanel(VLXErrRead);
+    return false;
+  }
+  std::memcpy(filename0, standardized.c_str(), standardized.size() + 1);
+  return true;
+}
+
+bool Converter::convertToTarget(const char* filename0, VLXType type0, VLXType type1, VLXEnc enc1,
+                                const std::string& filename) {
   char filename1[kPathBufferSize];
-  std::memcpy(filename1, filename0, sizeof filename1);
+  std::memcpy(filename1, filename0, std::strlen(filename0) + 1);
   if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt")) {
     VLXErrRunAlertPanel(VLXErrRead);
     return false;
   }
-  if (!confirmReplace(filename1)) return false;
+  if (access(filename1, F_OK) == 0) {
+    const std::u16string cancel = vlx::localizedString("Cancel");
+    if (vlx::platformBackend().runAlertPanel(
+            vlx::localizedString("Replace existing file?"),
+            vlx::formatMessage(vlx::localizedString("File %@ already exists."), {vlx::utf8ToUtf16(filename1)}),
+            vlx::localizedString("Replace"), &cancel, nullptr) != 1)
+      return false;
+  }
   if (fromText) fromText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(filename)));
   return convertFile(filename0, type0, filename1, type1, enc1, filename);
-}
-
-bool Converter::confirmReplace(const char* filename1) {
-  if (access(filename1, F_OK) != 0) return true;
-  const std::u16string cancel = vlx::localizedString("Cancel");
-  return vlx::platformBackend().runAlertPanel(
-             vlx::localizedString("Replace existing file?"),
-             vlx::formatMessage(vlx::localizedString("File %@ already exists."), {vlx::utf8ToUtf16(filename1)}),
-             vlx::localizedString("Replace"), &cancel, nullptr) == 1;
 }
 
 void Converter::donate(vlx::Control*) {

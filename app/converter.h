@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_name.h"
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
 #include "engine/file_type.h"
@@ -98,8 +99,13 @@ class Converter {
 
  private:
   bool convertOneOfGroup(const std::string& filename, int typeRule);
-  // Asks before a file at `filename1` is replaced; true to go on.
-  bool confirmReplace(const char* filename1);
+  // The standardized `filename` in `filename0`; false (after the alert for a
+  // read failure) when it does not fit in 1023 bytes.
+  bool sourcePath(const std::string& filename, char (&filename0)[kPathBufferSize]);
+  // Names the output of `filename0` for type1 and enc1, asks before it
+  // replaces a file, and converts.
+  bool convertToTarget(const char* filename0, VLXType type0, VLXType type1, VLXEnc enc1,
+                       const std::string& filename);
   // Fills the target controls of the information panel for `type1`.
   void fillTargetEncMenu(VLXType type1);
   vlx::Application& app() { return *services_.application; }

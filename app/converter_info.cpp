@@ -164,22 +164,8 @@ void Converter::convert(vlx::Control*) {
   const VLXEnc enc1 = NSPopupButtonVellixEnc::tagOfSelectedItem(*targetEncMenu);
   const VLXType type1 = NSPopupButtonVellixEnc::tagOfSelectedItem(*targetFmtMenu);
   const std::string source = *infoWinFile;
-  const std::string standardized = vlx::standardizePath(source);
-  if (standardized.empty() || standardized.size() >= kPathBufferSize) {
-    VLXErrRunAlertPanel(VLXErrRead);
-    return;
-  }
   char filename0[kPathBufferSize];
-  std::memcpy(filename0, standardized.c_str(), standardized.size() + 1);
-  char filename1[kPathBufferSize];
-  std::memcpy(filename1, filename0, sizeof filename1);
-  if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt")) {
-    VLXErrRunAlertPanel(VLXErrRead);
-    return;
-  }
-  if (!confirmReplace(filename1)) return;
-  if (fromText) fromText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(source)));
-  convertFile(filename0, infoWinType, filename1, type1, enc1, source);
+  if (sourcePath(source, filename0)) convertToTarget(filename0, infoWinType, type1, enc1, source);
 }
 
 void Converter::windowWillClose() { infoWinFile.reset(); }

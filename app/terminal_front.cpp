@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "app/cli_options.h"
+#include "app/messages.h"
 #include "app/popup_tag_additions.h"
 #include "encodings/enc_menu_additions.h"
 #include "platform/headless/headless_backend.h"
@@ -15,17 +16,6 @@ using vlx::utf16ToUtf8;
 using vlx::utf8ToUtf16;
 
 namespace {
-
-// A message from the catalogue with "%s" replaced by `a`, and a second "%s" by `b`.
-std::string message(const char* english, const std::string& a = {}, const std::string& b = {}) {
-  std::string text = utf16ToUtf8(localizedString(english));
-  for (const std::string* value : {&a, &b}) {
-    const size_t at = text.find("%s");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, *value);
-  }
-  return text;
-}
 
 std::string selectedTitle(const vlx::PopUpButton& button) {
   const vlx::MenuItem* item = button.selectedItem();
@@ -73,10 +63,9 @@ void printMenuInColumns(FILE* out, const vlx::Menu& menu, int32_t marked) {
 bool pick(vlx::PopUpControl& button, const std::string& text) {
   std::optional<int> tag = parseEncoding(text, false);
   if (!tag) {
-    char* end = nullptr;
-    const long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0') return false;
-    tag = static_cast<int>(n);
+    const std::optional<long> n = parseInteger(text);
+    if (!n) return false;
+    tag = static_cast<int>(*n);
   }
   const int index = NSPopupButtonVellixEnc::indexOfItemWithTag(button, *tag);
   if (index < 0 || !button.menu().isItemSelectable(index)) return false;
@@ -174,7 +163,7 @@ bool TerminalFront::printInfo(FILE* out) {
   const Converter& c = ui_.converter;
   if (!ui_.infoWindow->isVisible() || !c.infoWinFile) return false;
   const auto row = [out](const char* label, const std::string& value) {
-    std::fprintf(out, "%-18s %s\n", (utf16ToUtf8(localizedString(label)) + ":").c_str(), value.c_str());
+    std::fprintf(out, "%-18s %s\n", (localizedText(label) + ":").c_str(), value.c_str());
   };
   row("Name", utf16ToUtf8(c.infoNameText->stringValue()));
   row("Folder", utf16ToUtf8(c.infoWhereText->stringValue()));
@@ -191,17 +180,17 @@ void TerminalFront::printPreferences(FILE* out) {
   const auto integer = [&p](const char* key) { return p.defaults().integerForKey(key); };
   const auto encodingLine = [&](const char* key, const char* meaning, const char* zeroMeaning) {
     const int64_t v = integer(key);
-    std::string value = v == 0 && zeroMeaning ? utf16ToUtf8(localizedString(zeroMeaning))
+    std::string value = v == 0 && zeroMeaning ? localizedText(zeroMeaning)
                                               : utf16ToUtf8(VLXEncName(static_cast<VLXEnc>(v)));
     std::fprintf(out, "%-26s %-5" PRId64 " %s\n%-32s (%s)\n", key, v, value.c_str(), "",
-                 utf16ToUtf8(localizedString(meaning)).c_str());
+                 localizedText(meaning).c_str());
   };
   const auto menuLine = [&](const char* key, const vlx::PopUpControl& menu, const char* meaning) {
     std::fprintf(out, "%-26s %-5" PRId64 " %s\n%-32s (%s)\n", key, integer(key), selectedTitle(menu).c_str(), "",
-                 utf16ToUtf8(localizedString(meaning)).c_str());
+                 localizedText(meaning).c_str());
   };
   const auto flagLine = [&](const char* key, const char* meaning) {
-    std::fprintf(out, "%-26s %-5s %s\n", key, integer(key) ? "yes" : "no", utf16ToUtf8(localizedString(meaning)).c_str());
+    std::fprintf(out, "%-26s %-5s %s\n", key, integer(key) ? "yes" : "no", localizedText(meaning).c_str());
   };
   encodingLine(keys::kSourceVellixEncoding, "encoding of the databases read", "guess");
   encodingLine(keys::kSourceTextEncoding, "encoding of the text files read", "guess");
@@ -217,7 +206,7 @@ void TerminalFront::printPreferences(FILE* out) {
   menuLine(keys::kTargetFormat, *p.targetFormatMenu, "format to convert to");
   flagLine(keys::kAskNotSure, "ask about a guess less sure than the threshold");
   std::fprintf(out, "%-26s %-5" PRId64 " %s\n", keys::kAskNotSureValue, integer(keys::kAskNotSureValue),
-               utf16ToUtf8(localizedString("the threshold, in percent")).c_str());
+               localizedText("the threshold, in percent").c_str());
   flagLine(keys::kOpenInHSM, "hand new databases to HotSync Manager");
   flagLine(keys::kCompress, "compress the records of databases written");
   flagLine(keys::kAutoQuit, "quit after converting the files the desktop program was opened with");
@@ -227,11 +216,11 @@ void TerminalFront::printPreferences(FILE* out) {
 void TerminalFront::printEncodingMenus(FILE* out) {
   vlx::Menu computer;
   NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(computer, VLXPlatformComputer, true);
-  std::fprintf(out, "%s\n\n", utf16ToUtf8(localizedString("Text files (the computer):")).c_str());
+  std::fprintf(out, "%s\n\n", localizedText("Text files (the computer):").c_str());
   printMenu(out, computer, -1);
   vlx::Menu handheld;
   NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(handheld, VLXPlatformPalm, true);
-  std::fprintf(out, "\n%s\n\n", utf16ToUtf8(localizedString("Vellix databases (the handheld):")).c_str());
+  std::fprintf(out, "\n%s\n\n", localizedText("Vellix databases (the handheld):").c_str());
   printMenu(out, handheld, -1);
 }
 
@@ -241,23 +230,22 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
   const auto flag = [&](vlx::CheckBox* box) -> int {
     if (value == "yes" || value == "1" || value == "true" || value == "on") box->setState(true);
     else if (value == "no" || value == "0" || value == "false" || value == "off") box->setState(false);
-    else return error = message("'%s' is not yes or no", value), 2;
+    else return error = localizedText("'%s' is not yes or no", {value}), 2;
     box->sendAction();
     return 0;
   };
   const auto menu = [&](vlx::PopUpControl* button, std::optional<int> tag) -> int {
     const int index = tag ? NSPopupButtonVellixEnc::indexOfItemWithTag(*button, *tag) : -1;
     if (index < 0 || !button->menu().isItemSelectable(index))
-      return error = message("'%s' is not a value of %s (see --list-encodings and --help)", value, key), 2;
+      return error = localizedText("'%s' is not a value of %s (see --list-encodings and --help)", {value, key}), 2;
     button->selectItemAtIndex(index);
     button->sendAction();
     return 0;
   };
   const auto number = [&]() -> std::optional<int> {
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0') return std::nullopt;
-    return static_cast<int>(n);
+    const std::optional<long> n = parseInteger(value);
+    if (!n) return std::nullopt;
+    return static_cast<int>(*n);
   };
   int status;
   if (key == keys::kSourceTextEncoding) status = menu(p.sourceEncodingTMenu, parseEncoding(value, true));
@@ -277,13 +265,13 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
     status = 0;
   } else if (key == keys::kSourceTextGenericEncoding) {
     if (!p.chooseSourceEncGenTButton->isEnabled()) {
-      error = message("the generic text encoding is used only with the generic language group (LanguageGroup=0)");
+      error = localizedText("the generic text encoding is used only with the generic language group (LanguageGroup=0)");
       status = 1;
     } else {
       std::optional<int> tag = parseEncoding(value, false);
       const int index = tag ? NSPopupButtonVellixEnc::indexOfItemWithTag(*p.sourceEncodingGenTMenu, *tag) : -1;
       if (index < 0) {
-        error = message("'%s' is not a text encoding (see --list-encodings)", value);
+        error = localizedText("'%s' is not a text encoding (see --list-encodings)", {value});
         status = 2;
       } else {
         p.sourceEncodingGenTMenu->selectItemAtIndex(index);
@@ -292,7 +280,7 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
       }
     }
   } else {
-    error = message("unknown setting '%s' (see --preferences)", key);
+    error = localizedText("unknown setting '%s' (see --preferences)", {key});
     status = 2;
   }
   // A refused change leaves the stored value as it was.

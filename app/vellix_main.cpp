@@ -1,16 +1,15 @@
 // vellix: Vellix Converter in a terminal. The files named on the command line
 // arrive as one file group, as files handed to the desktop program at launch,
 // and go through the same controller; the program ends when the group is done.
-#include <libintl.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/build_info.h"
 #include "app/cli_options.h"
 #include "app/main_interface.h"
+#include "app/messages.h"
 #include "app/terminal_front.h"
 #include "platform/desktop_workspace.h"
 #include "platform/headless/headless_backend.h"
@@ -26,8 +25,6 @@ class NoOpenPanel : public vlx::OpenPanel {
   std::optional<std::vector<std::string>> runModal(bool) override { return std::nullopt; }
 };
 
-std::string tr(const char* english) { return vlx::utf16ToUtf8(vlx::localizedString(english)); }
-
 // Files come from the desktop with absolute paths; a relative path from the
 // command line is taken from the current folder, without resolving links.
 std::string absolutePath(const std::string& path) {
@@ -40,15 +37,12 @@ std::string absolutePath(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
-  bindtextdomain("vellix", VELLIX_LOCALEDIR);
-  bind_textdomain_codeset("vellix", "UTF-8");
-  textdomain("vellix");
+  openMessageCatalogue();
 
   std::string error;
   std::optional<CliOptions> options = parseCommandLine(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "vellix: %s\n%s\n", error.c_str(), tr("Try 'vellix --help' for more information.").c_str());
+    std::fprintf(stderr, "vellix: %s\n%s\n", error.c_str(), localizedText("Try 'vellix --help' for more information.").c_str());
     return 2;
   }
   if (options->help) {
@@ -63,8 +57,8 @@ int main(int argc, char** argv) {
                            !options->showPreferences && options->sets.empty();
   if (nothingToDo || (options->infoFile && !options->files.empty())) {
     std::fprintf(stderr, "vellix: %s\n%s\n",
-                 (nothingToDo ? tr("no file given") : tr("--info takes one file and converts nothing")).c_str(),
-                 tr("Try 'vellix --help' for more information.").c_str());
+                 (nothingToDo ? localizedText("no file given") : localizedText("--info takes one file and converts nothing")).c_str(),
+                 localizedText("Try 'vellix --help' for more information.").c_str());
     return 2;
   }
 
@@ -102,7 +96,7 @@ int main(int argc, char** argv) {
       const int result = front.setPreference(key, value, error);
       if (result != 0) {
         std::fprintf(stderr, "vellix: %s=%s: %s\n", key.c_str(), value.c_str(),
-                     result == 1 && error.empty() ? tr("not changed").c_str() : error.c_str());
+                     result == 1 && error.empty() ? localizedText("not changed").c_str() : error.c_str());
         status = std::max(status, result);
         error.clear();
       }

@@ -3,7 +3,6 @@
 // each format in memory, then read back; prints MB/s of text extracted (UTF-8
 // bytes of the result) and of document bytes read.
 #include <unicode/unistr.h>
-#include <zip.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/docreader/docreader_internal.h"
+#include "tests/platform/docreader/zip_builder.h"
 
 namespace {
 
@@ -110,21 +110,8 @@ std::string fb2Of(const Book& book) {
   return out + "</body></FictionBook>";
 }
 
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& members) {
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, nullptr);
-  zip_source_keep(buffer);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
-  for (const auto& [name, content] : members)
-    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, content.data(), content.size(), 0), 0);
-  zip_close(archive);
-  std::string bytes;
-  zip_source_open(buffer);
-  char chunk[65536];
-  zip_int64_t n;
-  while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  return bytes;
+std::string zipOf(const std::vector<std::pair<std::string, std::string_view>>& members) {
+  return doctest::zipInMemory(members, 9);
 }
 
 std::string docxOf(const Book& book) {
@@ -165,7 +152,7 @@ std::string epubOf(const Book& book) {
     members.push_back({"OPS/" + id + ".xhtml", xhtmlOf(htmlBody(book, c, std::min(c + perFile, book.titles.size())))});
   }
   members.push_back({"OPS/book.opf", "<package><manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>"});
-  return zipOf(members);
+  return doctest::zipOf(members);
 }
 
 }  // namespace

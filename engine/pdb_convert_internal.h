@@ -4,21 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "encodings/conversion_table.h"
 #include "engine/doc_format.h"
 #include "engine/doc_layout_internal.h"
+#include "engine/text_buffer_internal.h"
 
 namespace vlx {
-
-// A buffer from the C allocator, which the conversion table may move.
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using CBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
 
 // Writes the header (its name converted), the record list, record 0 and the
 // gaps between them as zero bytes, so every record keeps its offset.

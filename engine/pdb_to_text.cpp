@@ -126,28 +126,47 @@ class StoredRecords {
 // `length` when they give more; a `length` too small for the records (the
 // expanded bytes plus a record outgrowing it rounded up to whole records) is
 // damage.
+// The expanded records measured against record 0's `length`: a record may
+// only start while the text so far leaves room for it within `length`
+// rounded up to whole records, and only the part of it within `length` is
+// kept.
+class TextExtent {
+ public:
+  explicit TextExtent(const DocHeaderType& docHeader)
+      : length_(docHeader.length),
+        capacity_(uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize) {}
+  bool roomForRecord() const { return expanded_ + kDocRecordSize <= capacity_; }
+  // Counts a record of `written` bytes; how many of them belong to the text.
+  uint32_t keep(uint32_t written) {
+    expanded_ += written;
+    const uint32_t kept = static_cast<uint32_t>(std::min<uint64_t>(written, length_ - kept_));
+    kept_ += kept;
+    return kept;
+  }
+
+ private:
+  uint64_t length_;
+  uint64_t capacity_;
+  uint64_t expanded_ = 0;
+  uint64_t kept_ = 0;
+};
+
 template <typename Sink>
 int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout, Sink& sink) {
-  const uint64_t capacity =
-      uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
   StoredRecords stored(doc0);
   if (!stored.ok()) return VLXErrMemory;
-  uint64_t expanded = 0;
-  uint64_t kept = 0;
+  TextExtent extent(docHeader);
   for (size_t i = 0; i < layout.text.size(); ++i) {
     uint64_t size = layout.textRecordEnd(i) - layout.text[i].offset;
     if (size > kDocMaxStoredRecord) return VLXErrDamaged;
     const uint8_t* record = stored.next(static_cast<uint32_t>(size));
     if (record == nullptr) return VLXErrRead;
-    if (expanded + kDocRecordSize > capacity) return VLXErrDamaged;
+    if (!extent.roomForRecord()) return VLXErrDamaged;
     uint32_t written = 0;
     if (expandRecordChecked(record, static_cast<uint32_t>(size), sink.room(), kDocRecordSize,
                             &written) != 0)
       return VLXErrDamaged;
-    expanded += written;
-    uint32_t keep = static_cast<uint32_t>(std::min<uint64_t>(written, docHeader.length - kept));
-    kept += keep;
-    if (int rc = sink.commit(keep)) return rc;
+    if (int rc = sink.commit(extent.keep(written))) return rc;
   }
   return sink.finish();
 }
@@ -158,8 +177,6 @@ int expandRecords(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& l
 template <typename Sink>
 int expandRecordsInParallel(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout,
                             Sink& sink, unsigned threads) {
-  const uint64_t capacity =
-      uint64_t{docHeader.length} / kDocRecordSize * kDocRecordSize + kDocRecordSize;
   for (size_t i = 0; i < layout.text.size(); ++i) {
     if (layout.textRecordEnd(i) - layout.text[i].offset > kDocMaxStoredRecord) return VLXErrDamaged;
   }
@@ -168,8 +185,7 @@ int expandRecordsInParallel(FILE* doc0, const DocHeaderType& docHeader, const Pd
   if (!stored) return VLXErrMemory;
   if (std::fread(stored.get(), 1, storedSize, doc0) != storedSize) return VLXErrRead;
 
-  uint64_t expanded = 0;
-  uint64_t kept = 0;
+  TextExtent extent(docHeader);
   int rc = inOrder(
       static_cast<uint32_t>(layout.text.size()), kDocRecordSize, threads,
       [&](uint32_t i, uint8_t* slot) -> int64_t {
@@ -181,10 +197,8 @@ int expandRecordsInParallel(FILE* doc0, const DocHeaderType& docHeader, const Pd
         return written;
       },
       [&](uint32_t, const uint8_t* bytes, uint32_t written) {
-        if (expanded + kDocRecordSize > capacity) return int{VLXErrDamaged};
-        expanded += written;
-        uint32_t keep = static_cast<uint32_t>(std::min<uint64_t>(written, docHeader.length - kept));
-        kept += keep;
+        if (!extent.roomForRecord()) return int{VLXErrDamaged};
+        const uint32_t keep = extent.keep(written);
         std::memcpy(sink.room(), bytes, keep);
         return sink.commit(keep);
       });
@@ -221,14 +235,8 @@ int convertAndWrite(CBuffer text, uint64_t length, bool keepLength, ConversionTa
   if (table == nullptr || length > UINT32_MAX) return VLXErrConvert;
   if (table->table() == nullptr && !keepLength) {
     if (length == 0) return 0;
-    // Through Unicode one form at a time: the bytes are released once decoded
-    // and the characters once encoded, so the text is never held three times.
-    std::optional<std::u16string> decoded =
-        table->stringWithBytes(text.get(), static_cast<uint32_t>(length));
-    text.reset();
-    if (!decoded) return VLXErrConvert;
-    std::optional<std::string> encoded = table->convertString(*decoded, false);
-    decoded.reset();
+    std::optional<std::string> encoded =
+        transcodeThroughUnicode(*table, std::move(text), static_cast<uint32_t>(length), false);
     if (!encoded) return VLXErrConvert;
     if (!encoded->empty() && std::fwrite(encoded->data(), 1, encoded->size(), doc1) != encoded->size())
       return VLXErrWrite;

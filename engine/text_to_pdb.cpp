@@ -18,6 +18,7 @@
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
 #include "engine/records_in_order_internal.h"
+#include "engine/text_buffer_internal.h"
 
 namespace vlx {
 namespace {
@@ -29,10 +30,6 @@ uint32_t palmNow() {
   return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) + kPalmEpochOffset);
 }
 
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using CBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
 
 // The converted text: owned by this call when read from a file, else held in
 // the string the table returned.
@@ -129,16 +126,8 @@ int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table,
                           &size))
     return rc;
   uint32_t length = static_cast<uint32_t>(size);
-  if (table->table() == nullptr && length > 0) {
-    // Through Unicode one form at a time: the bytes are released once decoded
-    // and the characters once encoded, so the text is never held three times.
-    std::optional<std::u16string> decoded = table->stringWithBytes(buffer.get(), length);
-    buffer.reset();
-    if (!decoded) return VLXErrConvert;
-    std::optional<std::string> encoded = table->convertString(*decoded, forceLF);
-    decoded.reset();
-    return adoptEncoded(std::move(encoded), toDatabase, text);
-  }
+  if (table->table() == nullptr && length > 0)
+    return adoptEncoded(transcodeThroughUnicode(*table, std::move(buffer), length, forceLF), toDatabase, text);
   uint8_t* converted = table->convertBytes(buffer.get(), &length, forceLF);
   if (converted == nullptr) return VLXErrConvert;
   (void)buffer.release();  // the table's result replaces it

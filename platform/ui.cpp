@@ -10,6 +10,8 @@ ProgressIndicator::~ProgressIndicator() = default;
 ModalSession::~ModalSession() = default;
 Backend::~Backend() = default;
 
+std::vector<std::u16string> Backend::textDocumentTypes() { return documentReaderExtensions(); }
+
 namespace {
 
 // Until a front end installs its backend: every alert takes its default
@@ -21,8 +23,6 @@ class DefaultBackend : public Backend {
     return 1;
   }
   int runModalSession(ModalSession*) override { return 0; }
-  // The documents the library's own reader reads.
-  std::vector<std::u16string> textDocumentTypes() override { return documentReaderExtensions(); }
 };
 
 std::atomic<Backend*> installedBackend{nullptr};

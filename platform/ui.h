@@ -44,8 +44,9 @@ class VLX_EXPORT Backend {
   virtual int runModalSession(ModalSession* session) = 0;
 
   // File-name extensions (as the platform spells them) of the text document
-  // types the platform's attributed-text reader opens.
-  virtual std::vector<std::u16string> textDocumentTypes() = 0;
+  // types the platform's attributed-text reader opens: by default those of
+  // the library's own document reader.
+  virtual std::vector<std::u16string> textDocumentTypes();
 };
 
 // The backend of this process. Until a front end installs one, a built-in

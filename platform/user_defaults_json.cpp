@@ -139,33 +139,37 @@ bool nestingWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-std::optional<json> parseDomainJson(std::string_view text) {
-  if (text.size() > kMaxDomainFileSize || !nestingWithin(text, kMaxNestingDepth)) return std::nullopt;
+namespace {
+
+// Whether `text` is within a domain file's size and nesting `maxDepth`.
+bool withinBounds(std::string_view text, int maxDepth) {
+  return text.size() <= kMaxDomainFileSize && nestingWithin(text, maxDepth);
+}
+
+// One JSON value of any type within the bounds; nothing otherwise.
+std::optional<json> parseWithin(std::string_view text, int maxDepth) {
+  if (!withinBounds(text, maxDepth)) return std::nullopt;
   try {
     json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    if (parsed.is_discarded()) return std::nullopt;
     return parsed;
   } catch (...) {  // allocation failure; the parser itself does not throw here
     return std::nullopt;
   }
 }
 
-std::optional<json> parseJsonValue(std::string_view text) {
-  // A value stands one level below a domain's object.
-  if (text.size() > kMaxDomainFileSize || !nestingWithin(text, kMaxNestingDepth - 1))
-    return std::nullopt;
-  try {
-    json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
-  } catch (...) {  // allocation failure
-    return std::nullopt;
-  }
+}  // namespace
+
+std::optional<json> parseDomainJson(std::string_view text) {
+  std::optional<json> parsed = parseWithin(text, kMaxNestingDepth);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return parsed;
 }
 
-bool writableDomainText(std::string_view text) {
-  return text.size() <= kMaxDomainFileSize && nestingWithin(text, kMaxNestingDepth);
-}
+// A value stands one level below a domain's object.
+std::optional<json> parseJsonValue(std::string_view text) { return parseWithin(text, kMaxNestingDepth - 1); }
+
+bool writableDomainText(std::string_view text) { return withinBounds(text, kMaxNestingDepth); }
 
 DefaultsDictionary dictionaryFromJson(const json& object) {
   DefaultsDictionary dict;

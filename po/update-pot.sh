@@ -21,7 +21,7 @@ sources=(app/*.cpp prefs/*.cpp encodings/registry.cpp engine/error_alert.cpp pla
   platform/terminal/*.cpp platform/qt/*.cpp platform/qt/*.h)
 xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --no-wrap \
   --keyword=localizedString --keyword=vlxTr:1 --keyword=gettext --keyword=item:1 --keyword=row:1 \
-  --keyword=encodingLine:2 --keyword=menuLine:3 --keyword=flagLine:2 --keyword=fail:1 --keyword=message:1 --keyword=tr:1 \
+  --keyword=encodingLine:2 --keyword=menuLine:3 --keyword=flagLine:2 --keyword=localizedText:1 \
   --package-name=vellix --msgid-bugs-address= -o "$tmp/code.pot" "${sources[@]}" "$tmp"/*.ui.h "$tmp/encoding_names.cpp"
 # The generic meanings the terminal shows for a zero setting.
 xgettext --from-code=UTF-8 --language=C++ --no-wrap -k --keyword=encodingLine:3 -o "$tmp/zero.pot" app/terminal_front.cpp

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
-#include <clocale>
 #include <cstdio>
 
 #include "app/build_info.h"
@@ -41,10 +40,7 @@ void usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
-  bindtextdomain("vellix", VELLIX_LOCALEDIR);
-  bind_textdomain_codeset("vellix", "UTF-8");
-  textdomain("vellix");
+  openMessageCatalogue();
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vellix-converter"));

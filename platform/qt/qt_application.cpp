@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/document_reader.h"
 #include "platform/qt/qt_window.h"
 
 namespace vlx {
@@ -67,8 +66,6 @@ int QtApplication::runModalSession(ModalSession* session) {
   if (onSessionTurn && s && s->window) onSessionTurn(s->window);
   return 0;
 }
-
-std::vector<std::u16string> QtApplication::textDocumentTypes() { return documentReaderExtensions(); }
 
 void QtApplication::performAfterDelay0(std::function<void()> call) {
   pending_.push_back(std::move(call));

@@ -34,7 +34,6 @@ class QtApplication : public QObject, public Backend, public Application {
                     const std::u16string& defaultButton, const std::u16string* alternateButton,
                     const std::u16string* otherButton) override;
   int runModalSession(ModalSession* session) override;
-  std::vector<std::u16string> textDocumentTypes() override;
 
   // Application
   void performAfterDelay0(std::function<void()> call) override;

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/document_reader.h"
 #include "platform/localization.h"
 
 namespace vlx {
@@ -105,8 +104,6 @@ int TerminalBackend::runModalSession(ModalSession*) {
   }
   return 0;
 }
-
-std::vector<std::u16string> TerminalBackend::textDocumentTypes() { return documentReaderExtensions(); }
 
 void TerminalBackend::performAfterDelay0(std::function<void()> call) { pending_.push_back(std::move(call)); }
 
