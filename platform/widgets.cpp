@@ -1,5 +1,7 @@
 #include "platform/widgets.h"
 
+#include <strings.h>
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -10,6 +12,20 @@ namespace vlx {
 Control::~Control() = default;
 Window::~Window() = default;
 OpenPanel::~OpenPanel() = default;
+SavePanel::~SavePanel() = default;
+
+std::string withRequiredExtension(const std::string& path, const std::string& extension) {
+  const std::string suffix = "." + extension;
+  if (path.size() > suffix.size() && path[path.size() - suffix.size() - 1] != '/' &&
+      strcasecmp(path.c_str() + path.size() - suffix.size(), suffix.c_str()) == 0)
+    return path;
+  return path + suffix;
+}
+
+std::optional<std::vector<std::string>> OpenPanel::runModalForTypes(bool allowsMultipleSelection,
+                                                                    const std::vector<std::string>&) {
+  return runModal(allowsMultipleSelection);
+}
 Workspace::~Workspace() = default;
 Application::~Application() = default;
 WidgetFactory::~WidgetFactory() = default;

@@ -106,6 +106,25 @@ class OpenPanel {
   // Runs the panel; the chosen paths in the panel's order, nothing when the
   // user cancels.
   virtual std::optional<std::vector<std::string>> runModal(bool allowsMultipleSelection) = 0;
+  // The same, offering only files with one of the extensions `fileTypes`.
+  // By default the panel offers every file.
+  virtual std::optional<std::vector<std::string>> runModalForTypes(bool allowsMultipleSelection,
+                                                                   const std::vector<std::string>& fileTypes);
+};
+
+// `path` ending in "." and `extension` (in any case), as a Save panel that
+// requires that file type gives it: the extension is added when missing.
+std::string withRequiredExtension(const std::string& path, const std::string& extension);
+
+// The platform's Save panel.
+class SavePanel {
+ public:
+  virtual ~SavePanel();
+  // Runs the panel in `directory` (the panel's choice when empty), proposing
+  // `proposedName`; the chosen path always ends in "." and `requiredFileType`.
+  // Nothing when the user cancels.
+  virtual std::optional<std::string> runModal(const std::string& directory, const std::u16string& proposedName,
+                                              const std::string& requiredFileType) = 0;
 };
 
 // The file manager's services.

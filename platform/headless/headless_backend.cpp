@@ -143,6 +143,23 @@ std::optional<std::vector<std::string>> HeadlessOpenPanel::runModal(bool allowsM
   return answer;
 }
 
+std::optional<std::vector<std::string>> HeadlessOpenPanel::runModalForTypes(
+    bool allowsMultipleSelection, const std::vector<std::string>& fileTypes) {
+  fileTypesOfRuns.push_back(fileTypes);
+  return runModal(allowsMultipleSelection);
+}
+
+std::optional<std::string> HeadlessSavePanel::runModal(const std::string& directory,
+                                                       const std::u16string& proposedName,
+                                                       const std::string& requiredFileType) {
+  runs.push_back({directory, proposedName, requiredFileType});
+  if (answers.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(answers.front());
+  answers.pop_front();
+  if (!answer) return std::nullopt;
+  return withRequiredExtension(*answer, requiredFileType);
+}
+
 bool HeadlessWorkspace::openFile(const std::string& path, const std::string& appName, bool deactivate) {
   opened.push_back({path, appName, deactivate});
   return true;

@@ -235,6 +235,24 @@ class HeadlessOpenPanel : public OpenPanel {
   // What the next runs answer, in order; an empty list, or none queued, cancels.
   std::deque<std::vector<std::string>> answers;
   std::vector<bool> runs;  // allowsMultipleSelection of each run
+  std::optional<std::vector<std::string>> runModalForTypes(bool allowsMultipleSelection,
+                                                           const std::vector<std::string>& fileTypes) override;
+  std::vector<std::vector<std::string>> fileTypesOfRuns;  // of the runs for given types
+};
+
+class HeadlessSavePanel : public SavePanel {
+ public:
+  struct Run {
+    std::string directory;
+    std::u16string proposedName;
+    std::string requiredFileType;
+  };
+  std::optional<std::string> runModal(const std::string& directory, const std::u16string& proposedName,
+                                      const std::string& requiredFileType) override;
+  // What the next runs answer, in order (the required extension is added as
+  // the real panel does); nothing, or none queued, cancels.
+  std::deque<std::optional<std::string>> answers;
+  std::vector<Run> runs;
 };
 
 class HeadlessWorkspace : public Workspace {

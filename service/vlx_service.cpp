@@ -1,0 +1,151 @@
+#include "service/vlx_service.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/safe_output.h"
+#include "app/source_measures.h"
+#include "encodings/conversion_table.h"
+#include "encodings/enc_guesser.h"
+#include "encodings/lang_groups.h"
+#include "engine/conversion.h"
+#include "engine/doc_format.h"
+#include "platform/localization.h"
+#include "service/service_prefs.h"
+
+namespace {
+
+// The name of the program a new database is handed to for installing it on
+// the handheld.
+constexpr char kHotSyncManager[] = "HotSync Manager";
+
+void fail(std::u16string* error, const char* text) {
+  if (error) *error = vlx::localizedString(text);
+}
+
+// The file names on `pboard` under the type made for "pdb", else under the
+// one made for "PDB"; nothing when neither holds any.
+std::optional<vlx::DefaultsValue> databaseFilenames(const vlx::Pasteboard& pboard) {
+  for (const char* extension : {"pdb", "PDB"})
+    if (std::optional<vlx::DefaultsValue> list = pboard.propertyListForType(vlx::filenamePboardType(extension)))
+      return list;
+  return std::nullopt;
+}
+
+// The text of the database at `path` in `langGroup`'s view: its encoding is
+// `enc` or, when that is 0, guessed from a sample. Nothing on any failure.
+std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, VLXLangGroup langGroup,
+                                           uint64_t filesize) {
+  std::unique_ptr<EncGuesser> guesser = EncGuesser::initWithLangGroup(langGroup, VLXPlatformPalm);
+  SourceSample sample;
+  FILE* doc = docOpenR(path.c_str());
+  bool ok = doc && docHeaders(doc, &sample.dbHeader, &sample.docHeader) == 0;
+  if (ok && enc == 0) {
+    ok = readSample(doc, VLXTypeDatabase, sample) == 0;
+    if (ok) {
+      enc = guesser->encodingOfString(sample.docSampleBuffer, sample.docSampleLength,
+                                      strippedASCIILength(VLXTypeDatabase, sample, filesize), nullptr);
+      if (enc == VLXEncCannotGuess)
+        enc = VLXLangGroupEnc(langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup));
+    }
+  }
+  std::u16string text;
+  if (ok) {
+    // With no table for the source encoding the engine gives no text: the
+    // request then fails rather than hand back an empty string.
+    std::unique_ptr<ConversionTable> table = ConversionTable::conversionTableWithEncodingsSource(enc, VLXEncUTF8);
+    ok = table && pdbDocConvert(doc, &sample.dbHeader, &sample.docHeader, nullptr, &text, VLXTypeText,
+                                table.get()) == 0;
+  }
+  docClose(doc);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+// The database name for the file `path`: its last component without the
+// extension, at most 31 characters, in `table`'s target encoding, at most 31
+// bytes and a zero byte. Empty when there is no table.
+void databaseName(const std::string& path, ConversionTable* table, char (&dbName)[32]) {
+  dbName[0] = '\0';
+  std::string base = path.substr(path.rfind('/') + 1);
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+  std::u16string name = vlx::utf8ToUtf16(base);
+  if (name.size() > 31) {
+    // Whole characters only: a pair of surrogates stays together.
+    size_t cut = 31;
+    if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
+    name.resize(cut);
+  }
+  if (!table) return;
+  const std::optional<std::string> bytes = table->convertString(name, false);
+  if (!bytes) return;
+  const size_t n = std::min<size_t>(bytes->size(), 31);
+  bytes->copy(dbName, n);
+  dbName[n] = '\0';
+}
+
+}  // namespace
+
+void VLXService::applicationDidFinishLaunching() {
+  if (services_.setServicesProvider) services_.setServicesProvider(this);
+}
+
+void VLXService::convertVellixToString(vlx::Pasteboard& pboard, const std::string&, std::u16string* error) {
+  const ServicePrefs prefs;
+  const VLXEnc enc = prefs.sourceEncForType(VLXTypeDatabase);
+  const std::optional<vlx::DefaultsValue> filenames = databaseFilenames(pboard);
+  if (!filenames) return fail(error, "Error: Unknown extension.");
+  const vlx::DefaultsArray* list = filenames->asArray();
+  if (!list || list->size() != 1 || !(*list)[0].isString()) return fail(error, "Error: Can't get filename.");
+  const std::string path = *(*list)[0].asString();
+
+  const std::optional<std::u16string> text =
+      databaseText(path, enc, prefs.langGroup(), services_.workspace->fileSize(path));
+  if (!text) return fail(error, "Error: Conversion.");
+  pboard.declareTypes({vlx::kStringPboardType});
+  pboard.setString(*text, vlx::kStringPboardType);
+}
+
+void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::string&, std::u16string* error) {
+  const ServicePrefs prefs;
+  std::optional<std::u16string> string;
+  for (const std::string& type : pboard.types())
+    if (type == vlx::kStringPboardType) string = pboard.stringForType(type);
+  if (!string) return fail(error, "Error: Pasteboard doesn't contain a string.");
+
+  if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
+  const std::optional<std::string> chosen = services_.savePanel->runModal(
+      {}, vlx::localizedString("untitled") + u".pdb", "pdb");
+  if (!chosen) return;
+
+  std::unique_ptr<ConversionTable> table =
+      ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, prefs.targetEncForType(VLXTypeDatabase));
+  char dbName[32];
+  databaseName(*chosen, table.get(), dbName);
+
+  // The database is written under a temporary name beside the chosen one and
+  // takes its place only when complete: a failure leaves no partial file and
+  // keeps a file that was to be replaced.
+  std::unique_ptr<SafeOutput> output = SafeOutput::create(*chosen);
+  if (!output) return fail(error, "Error: Can't open output file.");
+  const int err = txtDocConvert(nullptr, &*string, dbName, output->stream(), VLXTypeDatabase, table.get(),
+                                prefs.doCompress(), nullptr, nullptr);
+  if (err != 0 || !output->commit()) {
+    output->discard();
+    return fail(error, "Error: Conversion.");
+  }
+  if (prefs.doOpenInHSM()) services_.workspace->openFile(*chosen, kHotSyncManager, true);
+}
+
+void VLXService::openAndConvertVellixToString(vlx::Pasteboard& pboard, const std::string& userData,
+                                              std::u16string* error) {
+  const std::string type = vlx::filenamePboardType("pdb");
+  if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
+  const std::optional<std::vector<std::string>> chosen = services_.openPanel->runModalForTypes(false, {"pdb", "PDB"});
+  if (!chosen || chosen->empty()) return;
+  vlx::DefaultsArray names;
+  for (const std::string& path : *chosen) names.emplace_back(path);
+  pboard.declareTypes({type});
+  pboard.setPropertyList(names, type);
+  convertVellixToString(pboard, userData, error);
+}

@@ -1,0 +1,47 @@
+// VLXService: the three conversions Vellix Service offers other programs.
+//
+//  - convertVellixToString: the database file named on the pasteboard becomes
+//    its text, put on the same pasteboard as a string;
+//  - convertStringToVellix: the string on the pasteboard becomes a new
+//    database, saved where the user chooses in a Save panel;
+//  - openAndConvertVellixToString: a database chosen in an Open panel becomes
+//    its text on the pasteboard.
+//
+// Each request reads the converter's settings afresh (ServicePrefs) and makes
+// its own guesser and conversion table. A request that fails stores a
+// localized error text in *error and changes nothing else; a cancelled panel
+// ends a request without an error. Requests run one at a time on the main
+// thread; the panels run modally inside them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/pasteboard.h"
+#include "platform/widgets.h"
+
+class VLXService {
+ public:
+  // The platform services a request uses; not owned.
+  struct Services {
+    vlx::SavePanel* savePanel = nullptr;
+    vlx::OpenPanel* openPanel = nullptr;
+    vlx::Workspace* workspace = nullptr;
+    // Brings the program to the front before a panel, ignoring other programs.
+    std::function<void()> activateIgnoringOtherApps;
+    // Makes the given object the provider of the program's services.
+    std::function<void(VLXService*)> setServicesProvider;
+  };
+  explicit VLXService(Services services) : services_(std::move(services)) {}
+
+  // Registers the object as the program's services provider.
+  void applicationDidFinishLaunching();
+
+  void convertVellixToString(vlx::Pasteboard& pboard, const std::string& userData, std::u16string* error);
+  void convertStringToVellix(vlx::Pasteboard& pboard, const std::string& userData, std::u16string* error);
+  void openAndConvertVellixToString(vlx::Pasteboard& pboard, const std::string& userData,
+                                    std::u16string* error);
+
+ private:
+  Services services_;
+};
