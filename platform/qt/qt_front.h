@@ -48,7 +48,7 @@ class QtFront {
   QtApplication app;
   QtWidgetFactory factory;
   DesktopWorkspace workspace;
-  QtOpenPanel openPanel{app};
+  QtOpenPanel openPanel{&app};
   MainInterface ui;
   MainWindow mainWindow;
 

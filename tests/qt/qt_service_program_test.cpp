@@ -1,0 +1,151 @@
+// The program vellix-service on a private session bus (the test runs under
+// dbus-run-session, whose bus starts the program of this build from a D-Bus
+// service file): started by the first call, it answers and quits when idle;
+// its actions for file managers and key bindings; its command line.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "encodings/conversion_table.h"
+#include "engine/conversion.h"
+#include "engine/doc_format.h"
+#include "platform/user_defaults.h"
+#include "prefs/domain.h"
+#include "tests/platform/temp_config_home.h"
+
+namespace vlx::testing {
+namespace {
+
+const QString kName = QStringLiteral("org.vellix.VellixService");
+
+bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < ms) QThread::msleep(50);
+  return condition();
+}
+
+bool nameHasOwner() { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kName).value(); }
+
+class QtServiceProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    // Programs the bus starts get the bus's environment: settings and display here.
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(QMap<QString, QString>{
+        {QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
+        {QStringLiteral("HOME"), QString::fromLocal8Bit(qgetenv("HOME"))},
+        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    QDBusConnection::sessionBus().call(update);
+    files = home.root() + "/files";
+    std::filesystem::create_directories(files);
+  }
+  void TearDown() override {
+    // A service still running from a test ends before the next test starts.
+    if (QDBusConnection::sessionBus().isConnected() && nameHasOwner()) {
+      const uint pid = QDBusConnection::sessionBus().interface()->servicePid(kName).value();
+      if (pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
+      waitFor([] { return !nameHasOwner(); }, 5000);
+    }
+  }
+
+  std::string database(const std::string& name, const std::string& text) {
+    const std::string path = files + "/" + name;
+    FILE* out = docOpenW(path.c_str());
+    auto table = ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, VLXEncWinWestern);
+    const std::u16string utf16(text.begin(), text.end());
+    EXPECT_EQ(txtDocConvert(nullptr, &utf16, "t", out, VLXTypeDatabase, table.get(), true, nullptr, nullptr), 0);
+    docClose(out);
+    return path;
+  }
+
+  struct Run {
+    int status;
+    QString err;
+  };
+  static Run run(const QStringList& args, int ms = 20000) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELLIX_SERVICE_PROGRAM), args);
+    EXPECT_TRUE(p.waitForFinished(ms));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+  }
+
+  TempConfigHome home;
+  std::string files;
+};
+
+TEST_F(QtServiceProgramTest, TheBusStartsTheServiceWhichAnswersAndQuitsWhenIdle) {
+  ASSERT_FALSE(nameHasOwner());
+  const QString path = QString::fromStdString(database("book.pdb", "Words of the book.\n"));
+  QDBusMessage call = QDBusMessage::createMethodCall(kName, QStringLiteral("/org/vellix/VellixService"),
+                                                     kName, QStringLiteral("ConvertVellixToString"));
+  call << QVariantMap{{QStringLiteral("filenames:pdb"), QStringList{path}}};
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  const QVariantMap pasteboard = qdbus_cast<QVariantMap>(reply.arguments().at(0));
+  EXPECT_EQ(pasteboard.value(QStringLiteral("text/plain;charset=utf-8")).toString(), QStringLiteral("Words of the book.\n"));
+  EXPECT_TRUE(nameHasOwner());
+  // Started with an idle time of two seconds by the test's service file.
+  EXPECT_TRUE(waitFor([] { return !nameHasOwner(); }));
+}
+
+TEST_F(QtServiceProgramTest, TheFileManagersActionCopiesTheTextOrSaysWhyNot) {
+  const std::string book = database("book.pdb", "Text.\n");
+  Run r = run({QStringLiteral("--copy-text"), QString::fromStdString(book)});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  // The running service keeps the text on its clipboard.
+  EXPECT_TRUE(nameHasOwner());
+
+  r = run({QStringLiteral("--copy-text"), QString::fromStdString(files + "/notes.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Error: Unknown extension."))) << r.err.toStdString();
+  r = run({QStringLiteral("--copy-text"), QString::fromStdString(book), QString::fromStdString(book)});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Error: Can't get filename."))) << r.err.toStdString();
+}
+
+TEST_F(QtServiceProgramTest, OnlyExactlyTheOptionUpdatesTheServices) {
+  const std::string data = home.root() + "/data";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Anything but exactly "-u" leaves the program a services provider.
+  for (const QStringList& args : {QStringList{QStringLiteral("-u"), QStringLiteral("again")},
+                                  QStringList{QStringLiteral("-update")}}) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    QProcess p;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELLIX_SERVICE_PROGRAM), args);
+    EXPECT_TRUE(waitFor([] { return nameHasOwner(); }));
+    EXPECT_EQ(p.state(), QProcess::Running);
+    p.terminate();
+    p.waitForFinished(5000);
+    EXPECT_FALSE(std::filesystem::exists(data));
+  }
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(VELLIX_SERVICE_PROGRAM), {QStringLiteral("-u")});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(std::filesystem::exists(data + "/applications/org.vellix.VellixService.desktop"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/dbus-1/services/org.vellix.VellixService.service"));
+  EXPECT_FALSE(nameHasOwner());
+}
+
+}  // namespace
+}  // namespace vlx::testing

@@ -1,0 +1,241 @@
+// The service's D-Bus interface and its clipboard services, in this process
+// on a private session bus (the test runs under dbus-run-session): the
+// service is offered on the bus, and a second connection calls it as another
+// program would. Panels answer from a script.
+#include <QClipboard>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "encodings/conversion_table.h"
+#include "engine/conversion.h"
+#include "engine/doc_format.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/qt/qt_service_host.h"
+#include "platform/user_defaults.h"
+#include "prefs/domain.h"
+#include "tests/platform/temp_config_home.h"
+
+namespace vlx::testing {
+namespace {
+
+const QString kText = QString::fromLatin1(kStringPboardType);
+const QString kPdb = QStringLiteral("filenames:pdb");
+
+// Waits, handling events, until `condition` holds or `ms` have passed.
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+class QtServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    files = home.root() + "/files";
+    std::filesystem::create_directories(files);
+    ASSERT_TRUE(UserDefaults(kConverterDomain)
+                    .setPersistentDomain({{"TargetVellixEncoding", int64_t{10}}}, kConverterDomain));
+    host = std::make_unique<ServiceHost>(service, 0);
+    ASSERT_TRUE(host->registerOn(QDBusConnection::sessionBus()));
+  }
+  void TearDown() override {
+    QDBusConnection::sessionBus().unregisterService(QString::fromLatin1(kServiceName));
+    QDBusConnection::sessionBus().unregisterObject(QString::fromLatin1(kServicePath));
+  }
+
+  // A database of plain ASCII `text`, stored as it is.
+  std::string database(const std::string& name, const std::string& text) {
+    const std::string path = files + "/" + name;
+    FILE* out = docOpenW(path.c_str());
+    auto table = ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, VLXEncWinWestern);
+    const std::u16string utf16(text.begin(), text.end());
+    EXPECT_EQ(txtDocConvert(nullptr, &utf16, "t", out, VLXTypeDatabase, table.get(), false, nullptr, nullptr), 0);
+    docClose(out);
+    return path;
+  }
+
+  // Starts a call of `method` from another connection, as another program.
+  QDBusPendingCall start(const char* method, const QVariantList& arguments = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kServiceName),
+                                                       QString::fromLatin1(kServicePath),
+                                                       QString::fromLatin1(kServiceInterface), QString::fromLatin1(method));
+    call.setArguments(arguments);
+    return client.asyncCall(call, 60000);
+  }
+  QDBusMessage call(const char* method, const QVariantList& arguments = {}) {
+    QDBusPendingCall pending = start(method, arguments);
+    EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    return pending.reply();
+  }
+
+  TempConfigHome home;
+  std::string files;
+  HeadlessSavePanel savePanel;
+  HeadlessOpenPanel openPanel;
+  HeadlessWorkspace workspace;
+  VLXService service{{&savePanel, &openPanel, &workspace, {}, {}}};
+  std::unique_ptr<ServiceHost> host;
+  QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+};
+
+TEST_F(QtServiceTest, ADatabasesTextComesBackAsTheRepliedPasteboard) {
+  const QString path = QString::fromStdString(database("book.pdb", "Words of the book.\n"));
+  const QDBusMessage reply = call("ConvertVellixToString", {QVariantMap{{kPdb, QStringList{path}}}});
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(reply.signature(), QStringLiteral("a{sv}"));
+  EXPECT_EQ(qdbus_cast<QVariantMap>(reply.arguments().at(0)), (QVariantMap{{kText, QStringLiteral("Words of the book.\n")}}));
+}
+
+TEST_F(QtServiceTest, AFailedServiceAnswersWithItsErrorText) {
+  const QString good = QString::fromStdString(database("good.pdb", "x"));
+  struct Case {
+    const char* method;
+    QVariantMap pasteboard;
+    const char* error;
+  } cases[] = {
+      {"ConvertVellixToString", {}, "Error: Unknown extension."},
+      {"ConvertVellixToString", {{kText, QStringLiteral("text")}}, "Error: Unknown extension."},
+      {"ConvertVellixToString", {{kPdb, QStringList{good, good}}}, "Error: Can't get filename."},
+      {"ConvertVellixToString", {{kPdb, QVariantList{QVariant::fromValue(QDBusVariant(7))}}}, "Error: Can't get filename."},
+      {"ConvertVellixToString", {{kPdb, QStringList{good + ".missing.pdb"}}}, "Error: Conversion."},
+      {"ConvertStringToVellix", {{kPdb, QStringList{good}}}, "Error: Pasteboard doesn't contain a string."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const QDBusMessage reply = call(c.method, {c.pasteboard});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), QString::fromLatin1(kServiceError));
+    EXPECT_EQ(reply.errorMessage(), QString::fromUtf8(c.error));
+  }
+}
+
+TEST_F(QtServiceTest, TheErrorTextIsInTheUsersLanguage) {
+  const QByteArray saved = qgetenv("LANGUAGE");
+  qputenv("LANGUAGE", "cs");
+  const QDBusMessage reply = call("ConvertVellixToString", {QVariantMap{}});
+  qputenv("LANGUAGE", saved);
+  EXPECT_EQ(reply.errorName(), QString::fromLatin1(kServiceError));
+  EXPECT_NE(reply.errorMessage(), QStringLiteral("Error: Unknown extension."));
+  EXPECT_FALSE(reply.errorMessage().isEmpty());
+}
+
+TEST_F(QtServiceTest, TheStringIsSavedAsADatabaseAndTheDatabaseChosenIsRead) {
+  savePanel.answers.push_back(files + "/saved");
+  const QVariantMap text{{kText, QStringLiteral("Saved words.\n")}};
+  QDBusMessage reply = call("ConvertStringToVellix", {text});
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(qdbus_cast<QVariantMap>(reply.arguments().at(0)), text);  // nothing returned
+  ASSERT_TRUE(std::filesystem::exists(files + "/saved.pdb"));
+
+  openPanel.answers.push_back({files + "/saved.pdb"});
+  reply = call("OpenAndConvertVellixToString", {QVariantMap{}});
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(qdbus_cast<QVariantMap>(reply.arguments().at(0)), (QVariantMap{{kText, QStringLiteral("Saved words.\n")}}));
+
+  // Cancelled: the pasteboard comes back as it was, with no error.
+  reply = call("OpenAndConvertVellixToString", {text});
+  EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(qdbus_cast<QVariantMap>(reply.arguments().at(0)), text);
+}
+
+// A Save panel during which another program calls the service.
+class InterruptedSavePanel : public SavePanel {
+ public:
+  std::function<void()> whileOpen;
+  std::string answer;
+  std::optional<std::string> runModal(const std::string&, const std::u16string&, const std::string&) override {
+    whileOpen();
+    return answer;
+  }
+};
+
+TEST_F(QtServiceTest, ARequestWaitsWhileAnotherIsInAPanel) {
+  InterruptedSavePanel panel;
+  VLXService other{{&panel, &openPanel, &workspace, {}, {}}};
+  ServiceHost otherHost(other, 0);
+  TearDown();
+  ASSERT_TRUE(otherHost.registerOn(QDBusConnection::sessionBus()));
+  const QString book = QString::fromStdString(database("book.pdb", "Book.\n"));
+  panel.answer = files + "/new.pdb";
+  std::optional<QDBusPendingCall> second;
+  bool answeredWhilePanelOpen = true;
+  panel.whileOpen = [&] {
+    second = start("ConvertVellixToString", {QVariantMap{{kPdb, QStringList{book}}}});
+    // The panel's own event loop runs; the second request must wait.
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    answeredWhilePanelOpen = second->isFinished();
+  };
+  QDBusPendingCall first = start("ConvertStringToVellix", {QVariantMap{{kText, QStringLiteral("New.\n")}}});
+  ASSERT_TRUE(waitFor([&] { return first.isFinished() && second && second->isFinished(); }));
+  EXPECT_FALSE(answeredWhilePanelOpen);
+  EXPECT_FALSE(first.isError());
+  EXPECT_EQ(qdbus_cast<QVariantMap>(second->reply().arguments().at(0)), (QVariantMap{{kText, QStringLiteral("Book.\n")}}));
+  QDBusConnection::sessionBus().unregisterService(QString::fromLatin1(kServiceName));
+  QDBusConnection::sessionBus().unregisterObject(QString::fromLatin1(kServicePath));
+}
+
+TEST_F(QtServiceTest, ADatabasesTextGoesOnTheClipboardUnderEitherExtension) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (const char* name : {"lower.pdb", "UPPER.PDB"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(database(name, std::string("Text of ") + name));
+    const QDBusMessage reply = call("CopyTextOfDatabases", {QStringList{path}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Text of ") + QString::fromLatin1(name));
+    EXPECT_TRUE(host->clipboard().ownsClipboard());
+  }
+  clipboard->setText(QStringLiteral("before"));
+  for (const char* name : {"notes.txt", "Mixed.Pdb"}) {
+    const QDBusMessage reply = call("CopyTextOfDatabases", {QStringList{QString::fromStdString(files + "/" + name)}});
+    EXPECT_EQ(reply.errorMessage(), QStringLiteral("Error: Unknown extension."));
+  }
+  EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+}
+
+TEST_F(QtServiceTest, TheSelectedTextBecomesADatabaseAndAChosenDatabaseTheClipboardsText) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  EXPECT_EQ(call("ConvertSelectionToVellix").errorMessage(), QStringLiteral("Error: Pasteboard doesn't contain a string."));
+
+  // This platform has no primary selection: the clipboard's text is taken.
+  clipboard->setText(QStringLiteral("Selected words.\n"));
+  savePanel.answers.push_back(files + "/selected.pdb");
+  ASSERT_EQ(call("ConvertSelectionToVellix").type(), QDBusMessage::ReplyMessage);
+  clipboard->clear();
+  openPanel.answers.push_back({files + "/selected.pdb"});
+  ASSERT_EQ(call("OpenDatabaseToClipboard").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("Selected words.\n"));
+  EXPECT_EQ(openPanel.fileTypesOfRuns.back(), (std::vector<std::string>{"pdb", "PDB"}));
+}
+
+TEST_F(QtServiceTest, TheServiceStaysWhileItsTextIsOnTheClipboard) {
+  int idles = 0;
+  ServiceHost idleHost(service, 1);
+  idleHost.onIdle = [&] { ++idles; };
+  ASSERT_FALSE(idleHost.copyTextOfDatabases({QString::fromStdString(database("keep.pdb", "Kept."))}));
+  ASSERT_TRUE(idleHost.clipboard().ownsClipboard());
+  waitFor([] { return false; }, 1800);
+  EXPECT_EQ(idles, 0);
+  // Another program takes the clipboard: the service may go after a while.
+  QGuiApplication::clipboard()->setText(QStringLiteral("someone else's"));
+  EXPECT_FALSE(idleHost.clipboard().ownsClipboard());
+  EXPECT_TRUE(waitFor([&] { return idles == 1; }, 3000));
+}
+
+}  // namespace
+}  // namespace vlx::testing
