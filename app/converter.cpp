@@ -11,6 +11,7 @@
 #include "app/path_utils.h"
 #include "engine/errors.h"
 #include "platform/localization.h"
+#include "platform/system_log.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -39,6 +40,8 @@ void Converter::applicationWillFinishLaunching() {
 
 void Converter::applicationDidFinishLaunching() {
   if (fileGroup && prefs->doAutoQuit()) quitAfterFinishingFileGroup = true;
+  // The desktop does not know the services of Vellix Service yet.
+  if (services_.desktopServices && !services_.desktopServices->offersDatabaseToText()) updateServices(nullptr);
   if (prefs->isThisFirstLaunch()) prefs->runWelcomePanel();
 }
 
@@ -140,6 +143,19 @@ bool Converter::convertToTarget(const char* filename0, VLXType type0, VLXType ty
   }
   if (fromText) fromText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(filename)));
   return convertFile(filename0, type0, filename1, type1, enc1, filename);
+}
+
+void Converter::updateServices(vlx::Control*) {
+  vlx::systemLog("updating services");
+  const std::optional<std::string> executable =
+      services_.desktopServices ? services_.desktopServices->serviceExecutable() : std::nullopt;
+  if (!executable) {
+    vlx::systemLog("Missing service executable");
+    return;
+  }
+  // Not waited for; when it cannot be started, the check at the next launch
+  // tries again.
+  vlx::spawnReaped({*executable, "-u"});
 }
 
 void Converter::donate(vlx::Control*) {

@@ -18,6 +18,7 @@
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
 #include "engine/file_type.h"
+#include "platform/desktop_services.h"
 #include "platform/widgets.h"
 
 class Dialogs;
@@ -31,6 +32,9 @@ class Converter {
     vlx::Application* application = nullptr;
     vlx::Workspace* workspace = nullptr;
     vlx::OpenPanel* openPanel = nullptr;
+    // What the desktop knows of Vellix Service; none where there is no
+    // desktop to offer its services (launch then checks nothing).
+    vlx::DesktopServices* desktopServices = nullptr;
   };
   explicit Converter(Services services) : services_(services) {}
   Converter(const Converter&) = delete;
@@ -85,6 +89,11 @@ class Converter {
   // needed no conversion.
   bool convertFile(const char* file0, VLXType type0, char* file1, VLXType type1, VLXEnc enc1,
                    const std::string& filename);
+  // Has the desktop learn the services of Vellix Service: starts the service
+  // program with the single argument "-u" and goes on at once. Writes
+  // "updating services" to the system log, and "Missing service executable"
+  // when there is no service program to start.
+  void updateServices(vlx::Control* sender);
   // Opens the project's web page in the user's browser; beeps when it cannot.
   void donate(vlx::Control* sender);
 

@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
   vlx::DesktopWorkspace workspace;
   NoOpenPanel openPanel;
   vlx::HeadlessWidgetFactory widgets;
-  MainInterface ui(widgets, Converter::Services{&terminal, &workspace, &openPanel}, prefs);
+  // No desktop services: a terminal has no services menu to register with,
+  // so launch never writes into the user's data folder.
+  MainInterface ui(widgets, Converter::Services{&terminal, &workspace, &openPanel, nullptr}, prefs);
   TerminalFront front(ui, terminal);
   ui.converter.onConverted = [&terminal](const std::string& source, const std::string& output) {
     terminal.say(vlx::formatMessage(vlx::localizedString("Converted %@ to %@"),

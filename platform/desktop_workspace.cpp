@@ -18,21 +18,31 @@ namespace vlx {
 
 namespace {
 
-std::vector<std::string> dataDirs() {
-  std::vector<std::string> dirs;
-  const char* home = std::getenv("XDG_DATA_HOME");
-  if (home && *home)
-    dirs.push_back(home);
-  else if (const char* h = std::getenv("HOME"))
-    dirs.push_back(std::string(h) + "/.local/share");
-  const char* sys = std::getenv("XDG_DATA_DIRS");
-  std::stringstream list(sys && *sys ? sys : "/usr/local/share:/usr/share");
-  for (std::string dir; std::getline(list, dir, ':');)
-    if (!dir.empty()) dirs.push_back(dir);
-  return dirs;
+// A string value with its escapes (\s, \n, \t, \r, \\) resolved; a
+// backslash before any other character is kept, as entries written with a
+// single backslash before a quote still mean the quote's escape in Exec.
+std::string unescapeValue(const std::string& raw) {
+  std::string value;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 >= raw.size()) {
+      value += raw[i];
+      continue;
+    }
+    switch (const char c = raw[++i]) {
+      case 's': value += ' '; break;
+      case 'n': value += '\n'; break;
+      case 't': value += '\t'; break;
+      case 'r': value += '\r'; break;
+      case '\\': value += '\\'; break;
+      default:
+        value += '\\';
+        value += c;
+    }
+  }
+  return value;
 }
 
-// The keys of the [Desktop Entry] group.
+// The keys of the [Desktop Entry] group, their values unescaped.
 std::vector<std::pair<std::string, std::string>> entryKeys(const std::string& file) {
   std::vector<std::pair<std::string, std::string>> keys;
   std::ifstream in(file);
@@ -48,7 +58,7 @@ std::vector<std::pair<std::string, std::string>> entryKeys(const std::string& fi
     while (!key.empty() && key.back() == ' ') key.pop_back();
     size_t v = eq + 1;
     while (v < line.size() && line[v] == ' ') ++v;
-    keys.emplace_back(key, line.substr(v));
+    keys.emplace_back(key, unescapeValue(line.substr(v)));
   }
   return keys;
 }
@@ -73,8 +83,22 @@ bool runAndWait(const std::vector<std::string>& argv, int* status) {
 
 }  // namespace
 
+std::vector<std::string> xdgDataDirs() {
+  std::vector<std::string> dirs;
+  const char* home = std::getenv("XDG_DATA_HOME");
+  if (home && *home)
+    dirs.push_back(home);
+  else if (const char* h = std::getenv("HOME"))
+    dirs.push_back(std::string(h) + "/.local/share");
+  const char* sys = std::getenv("XDG_DATA_DIRS");
+  std::stringstream list(sys && *sys ? sys : "/usr/local/share:/usr/share");
+  for (std::string dir; std::getline(list, dir, ':');)
+    if (!dir.empty()) dirs.push_back(dir);
+  return dirs;
+}
+
 std::optional<std::string> findDesktopEntryNamed(const std::string& appName) {
-  for (const std::string& dir : dataDirs()) {
+  for (const std::string& dir : xdgDataDirs()) {
     std::error_code ec;
     const std::filesystem::path apps = std::filesystem::path(dir) / "applications";
     for (std::filesystem::recursive_directory_iterator it(apps, ec), end; !ec && it != end; it.increment(ec)) {

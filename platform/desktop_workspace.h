@@ -19,6 +19,10 @@ class DesktopWorkspace : public Workspace {
   std::optional<std::vector<std::u16string>> componentsToDisplayForPath(const std::string& path) override;
 };
 
+// The XDG data folders in their order of precedence: the user's
+// (XDG_DATA_HOME, else ~/.local/share), then XDG_DATA_DIRS (by default
+// /usr/local/share:/usr/share).
+std::vector<std::string> xdgDataDirs();
 // The desktop entry whose Name is `appName`, searched in the XDG data folders
 // in their order of precedence; its path, or nothing.
 std::optional<std::string> findDesktopEntryNamed(const std::string& appName);

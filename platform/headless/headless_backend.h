@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_services.h"
 #include "platform/ui.h"
 #include "platform/widgets.h"
 
@@ -273,6 +274,24 @@ class HeadlessWorkspace : public Workspace {
   std::vector<Opened> opened;
   std::vector<std::string> urls;
   bool openURLSucceeds = true;
+};
+
+// The desktop's services as a test scripts them; every question is counted.
+class HeadlessDesktopServices : public DesktopServices {
+ public:
+  bool offersDatabaseToText() override {
+    ++offersQueries;
+    return offers;
+  }
+  std::optional<std::string> serviceExecutable() override {
+    ++executableQueries;
+    return executable;
+  }
+
+  bool offers = true;
+  std::optional<std::string> executable;
+  int offersQueries = 0;
+  int executableQueries = 0;
 };
 
 }  // namespace vlx

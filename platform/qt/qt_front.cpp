@@ -32,7 +32,7 @@ std::string localPath(const QString& file) { return QFile::encodeName(file).toSt
 
 QtFront::Resources::Resources() { initVellixResources(); }
 
-QtFront::QtFront(Prefs& prefs) : ui(factory, Converter::Services{&app, &workspace, &openPanel}, prefs) {
+QtFront::QtFront(Prefs& prefs) : ui(factory, Converter::Services{&app, &workspace, &openPanel, &desktopServices}, prefs) {
   setPlatformBackend(&app);
   connectInfoPanel();
   connectMenus();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/main_interface.h"
+#include "platform/desktop_services.h"
 #include "platform/desktop_workspace.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_factory.h"
@@ -48,6 +49,7 @@ class QtFront {
   QtApplication app;
   QtWidgetFactory factory;
   DesktopWorkspace workspace;
+  XdgDesktopServices desktopServices;
   QtOpenPanel openPanel{&app};
   MainInterface ui;
   MainWindow mainWindow;

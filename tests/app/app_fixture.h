@@ -41,7 +41,7 @@ class AppFixture : public ::testing::Test {
     defaults = std::make_unique<UserDefaults>(kConverterDomain);
     prefs = std::make_unique<Prefs>(*defaults);
     prefs->init();
-    ui = std::make_unique<MainInterface>(factory, Converter::Services{&backend, &workspace, &openPanel}, *prefs);
+    ui = std::make_unique<MainInterface>(factory, Converter::Services{&backend, &workspace, &openPanel, desktopServices}, *prefs);
     ui->converter.applicationWillFinishLaunching();
     for (const std::string& f : launchFiles) ui->converter.applicationOpenFile(f);
     ui->converter.applicationDidFinishLaunching();
@@ -85,6 +85,8 @@ class AppFixture : public ::testing::Test {
   HeadlessBackend backend;
   HeadlessWorkspace workspace;
   HeadlessOpenPanel openPanel;
+  // What launch asks of the desktop's services; none by default.
+  DesktopServices* desktopServices = nullptr;
   HeadlessWidgetFactory factory;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<Prefs> prefs;

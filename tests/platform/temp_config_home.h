@@ -1,5 +1,6 @@
-// Test helper: points XDG_CONFIG_HOME (and HOME) at a fresh temporary folder
-// for the life of the object, so tests never touch the real settings.
+// Test helper: points XDG_CONFIG_HOME, XDG_DATA_HOME and HOME at a fresh
+// temporary folder for the life of the object, so tests never touch the real
+// settings, nor register anything in the user's data folder.
 #pragma once
 
 #include <cstdlib>
@@ -18,15 +19,18 @@ class TempConfigHome {
   TempConfigHome() {
     saveEnv("XDG_CONFIG_HOME", savedXdg_);
     saveEnv("HOME", savedHome_);
+    saveEnv("XDG_DATA_HOME", savedDataHome_);
     std::string tmpl = (std::filesystem::temp_directory_path() / "vellix-defaults-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
     root_ = tmpl;
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     setenv("HOME", (root_ + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ + "/home/.local/share").c_str(), 1);
   }
   ~TempConfigHome() {
     restoreEnv("XDG_CONFIG_HOME", savedXdg_);
     restoreEnv("HOME", savedHome_);
+    restoreEnv("XDG_DATA_HOME", savedDataHome_);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -64,6 +68,7 @@ class TempConfigHome {
   std::string root_;
   std::optional<std::string> savedXdg_;
   std::optional<std::string> savedHome_;
+  std::optional<std::string> savedDataHome_;
 };
 
 }  // namespace vlx::testing

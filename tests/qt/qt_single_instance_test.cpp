@@ -39,6 +39,7 @@ class QtSingleInstanceTest : public ::testing::Test {
     update << QVariant::fromValue(QMap<QString, QString>{
         {QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
         {QStringLiteral("HOME"), QString::fromLocal8Bit(qgetenv("HOME"))},
+        {QStringLiteral("XDG_DATA_HOME"), QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))},
         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
     QDBusConnection::sessionBus().call(update);
     files = home.root() + "/files";

@@ -1,0 +1,287 @@
+#include "service/registration.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace vlx {
+
+namespace {
+
+constexpr char kServiceId[] = "org.vellix.VellixService";
+constexpr char kIcon[] = "org.vellix.VellixConverter";
+// The types the shared MIME database gives *.pdb files.
+constexpr char kDatabaseTypes[] = "application/x-aportisdoc;application/vnd.palm;";
+constexpr char kCopyTextTitle[] = "Copy Text of Vellix Database";
+// How long a cache tool may run before it is given up.
+constexpr auto kToolTimeLimit = std::chrono::seconds(60);
+
+std::string desktopEntry(const std::string& exe) {
+  const std::string program = desktopExecArgument(exe);
+  std::ostringstream out;
+  out << "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Vellix Service\n"
+         "GenericName=E-Text Database Services\n"
+         "Comment=Copy the text of Vellix e-text databases, or make a database of a text\n"
+         "Exec="
+      << program
+      << " --copy-text %F\n"
+         "Icon="
+      << kIcon
+      << "\n"
+         "Terminal=false\n"
+         "NoDisplay=false\n"
+         "Categories=Utility;TextTools;\n"
+         "Keywords=Palm;PDB;e-text;clipboard;\n"
+         "MimeType="
+      << kDatabaseTypes
+      << "\n"
+         "Actions=selection-to-pdb;open-to-clipboard;\n"
+         "\n"
+         "[Desktop Action selection-to-pdb]\n"
+         "Name=Convert Selected Text to Vellix Database…\n"
+         "Exec="
+      << program
+      << " --selection-to-pdb\n"
+         "\n"
+         "[Desktop Action open-to-clipboard]\n"
+         "Name=Copy Text of a Vellix Database…\n"
+         "Exec="
+      << program << " --open-to-clipboard\n";
+  return out.str();
+}
+
+std::string dbusService(const std::string& exe) {
+  return std::string("[D-BUS Service]\nName=") + kServiceId + "\nExec=" + shellQuote(exe) + "\n";
+}
+
+// KIO reads service menus with the desktop entry rules (Exec quoting
+// included); KF5 finds them through the service type, KF6 by the MIME types.
+std::string dolphinServiceMenu(const std::string& exe) {
+  std::ostringstream out;
+  out << "[Desktop Entry]\n"
+         "Type=Service\n"
+         "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+         "MimeType="
+      << kDatabaseTypes
+      << "\n"
+         "Actions=copy-text;\n"
+         "\n"
+         "[Desktop Action copy-text]\n"
+         "Name="
+      << kCopyTextTitle
+      << "\n"
+         "Icon="
+      << kIcon
+      << "\n"
+         "Exec="
+      << desktopExecArgument(exe) << " --copy-text %F\n";
+  return out.str();
+}
+
+// GNOME Files runs a script of its scripts folder with the selected local
+// files as arguments.
+std::string nautilusScript(const std::string& exe) {
+  return "#!/bin/sh\n"
+         "# Puts the text of the selected Vellix databases on the clipboard.\n"
+         "exec " +
+         shellQuote(exe) + " --copy-text \"$@\"\n";
+}
+
+// The user's data folder, or nothing when neither XDG_DATA_HOME (absolute)
+// nor HOME says where it is.
+std::string userDataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share";
+  return {};
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes `contents` to a temporary file beside `path` and renames it into
+// place, so a reader never sees a partial file. The error's text on failure.
+std::string writeFileAtomically(const std::filesystem::path& path, const std::string& contents, mode_t mode) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) return ec.message();
+  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return std::strerror(errno);
+  bool ok = writeAll(fd, contents) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return std::strerror(err);
+  }
+  return {};
+}
+
+// The path of `tool` in PATH, or nothing.
+std::string findInPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (dir.empty()) continue;
+    const std::string candidate = dir + "/" + tool;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
+// Runs a cache tool with its standard streams on /dev/null and waits for it,
+// for a limited time; its outcome does not matter.
+void runCacheTool(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargs;
+  for (std::string& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + kToolTimeLimit;
+  for (;;) {
+    const pid_t done = waitpid(pid, nullptr, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
+
+std::string desktopExecArgument(const std::string& argument) {
+  static constexpr char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
+  const bool quote = argument.empty() || argument.find_first_of(kReserved, 0, sizeof kReserved - 1) != std::string::npos;
+  // The quoting rule first: inside double quotes, ", `, $ and \ take a
+  // backslash; a percent sign is doubled everywhere.
+  std::string quoted;
+  if (quote) quoted += '"';
+  for (const char c : argument) {
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
+    quoted += c;
+    if (c == '%') quoted += '%';
+  }
+  if (quote) quoted += '"';
+  // Then the string value's own escapes.
+  std::string value;
+  for (const char c : quoted) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\t': value += "\\t"; break;
+      case '\r': value += "\\r"; break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
+std::string shellQuote(const std::string& argument) {
+  const bool plain = !argument.empty() && argument.find_first_not_of(
+                                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789_/.,+:@%=-") == std::string::npos;
+  if (plain) return argument;
+  // Single quotes hold everything but a single quote, which is closed
+  // around and given in double quotes (no backslash, which the D-Bus
+  // service file's reader would take as an escape of its own).
+  std::string out = "'";
+  for (const char c : argument) {
+    if (c == '\'')
+      out += "'\"'\"'";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::vector<ServiceFile> serviceFiles(const std::string& exe, bool perUserOnly) {
+  std::vector<ServiceFile> files = {
+      {std::string("applications/") + kServiceId + ".desktop", desktopEntry(exe), 0644},
+      {std::string("dbus-1/services/") + kServiceId + ".service", dbusService(exe), 0644},
+      // KIO refuses service menus in a user's folder that are not executable.
+      {std::string("kio/servicemenus/") + kServiceId + ".desktop", dolphinServiceMenu(exe), 0755},
+  };
+  if (perUserOnly) files.push_back({std::string("nautilus/scripts/") + kCopyTextTitle, nautilusScript(exe), 0755});
+  return files;
+}
+
+int updateDynamicServices(const std::string& serviceExecutable) {
+  if (serviceExecutable.empty() || serviceExecutable[0] != '/') {
+    std::fprintf(stderr, "vellix-service: the service executable must be given as an absolute path, not \"%s\"\n",
+                 serviceExecutable.c_str());
+    return 1;
+  }
+  const std::string dataHome = userDataHome();
+  if (dataHome.empty()) {
+    std::fprintf(stderr, "vellix-service: neither XDG_DATA_HOME nor HOME names the folder for the services\n");
+    return 1;
+  }
+  int status = 0;
+  // Every file is tried even after a failure: each one offers the services
+  // to some desktop on its own.
+  for (const ServiceFile& file : serviceFiles(serviceExecutable)) {
+    const std::filesystem::path path = std::filesystem::path(dataHome) / file.relativePath;
+    const std::string error = writeFileAtomically(path, file.contents, file.mode);
+    if (!error.empty()) {
+      std::fprintf(stderr, "vellix-service: cannot write %s: %s\n", path.c_str(), error.c_str());
+      status = 1;
+    }
+  }
+  if (const std::string tool = findInPath("update-desktop-database"); !tool.empty())
+    runCacheTool(tool, {dataHome + "/applications"});
+  for (const char* name : {"kbuildsycoca6", "kbuildsycoca5"})
+    if (const std::string tool = findInPath(name); !tool.empty()) runCacheTool(tool, {});
+  return status;
+}
+
+}  // namespace vlx

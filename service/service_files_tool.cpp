@@ -1,0 +1,30 @@
+// Build-time tool: writes the files that offer the service program
+// system-wide (for the installed executable given), so that the installed
+// files and the per-user registration come from the same code.
+//
+//   vellix-service-files EXECUTABLE OUTPUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "service/registration.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s EXECUTABLE OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  for (const vlx::ServiceFile& file : vlx::serviceFiles(argv[1], false)) {
+    const std::filesystem::path path = std::filesystem::path(argv[2]) / file.relativePath;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << file.contents;
+    out.close();
+    if (ec || !out) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
