@@ -65,7 +65,7 @@ int onBus(int argc, char** argv) {
   const fs::path dir = argv[2];
   const std::string db = (dir / "book.pdb").string();
   {
-    const std::string text = englishProse(1 << 20);
+    const std::string text = vlx::test::englishProse(1 << 20);
     auto table = ConversionTable::conversionTableWithEncodingsSource(10, 10);
     FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
     FILE* out = docOpenW(db.c_str());

@@ -17,7 +17,7 @@ done
 # The encodings' display names, kept in a table rather than in calls.
 sed -n 's/^ *{[0-9]*, "[^"]*", \("[^"]*"\),.*/localizedString(\1);/p' encodings/registry.cpp > "$tmp/encoding_names.cpp"
 
-sources=(app/*.cpp prefs/*.cpp encodings/registry.cpp engine/error_alert.cpp platform/*.cpp
+sources=(app/*.cpp prefs/*.cpp service/*.cpp encodings/registry.cpp engine/error_alert.cpp platform/*.cpp
   platform/terminal/*.cpp platform/qt/*.cpp platform/qt/*.h)
 xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --no-wrap \
   --keyword=localizedString --keyword=vlxTr:1 --keyword=gettext --keyword=item:1 --keyword=row:1 \

@@ -19,8 +19,8 @@ namespace {
 // the handheld.
 constexpr char kHotSyncManager[] = "HotSync Manager";
 
-void fail(std::u16string* error, const char* text) {
-  if (error) *error = vlx::localizedString(text);
+void fail(std::u16string* error, const std::u16string& text) {
+  if (error) *error = text;
 }
 
 // The file names on `pboard` under the type made for "pdb", else under the
@@ -94,14 +94,14 @@ void VLXService::convertVellixToString(vlx::Pasteboard& pboard, const std::strin
   const ServicePrefs prefs;
   const VLXEnc enc = prefs.sourceEncForType(VLXTypeDatabase);
   const std::optional<vlx::DefaultsValue> filenames = databaseFilenames(pboard);
-  if (!filenames) return fail(error, "Error: Unknown extension.");
+  if (!filenames) return fail(error, vlx::localizedString("Error: Unknown extension."));
   const vlx::DefaultsArray* list = filenames->asArray();
-  if (!list || list->size() != 1 || !(*list)[0].isString()) return fail(error, "Error: Can't get filename.");
+  if (!list || list->size() != 1 || !(*list)[0].isString()) return fail(error, vlx::localizedString("Error: Can't get filename."));
   const std::string path = *(*list)[0].asString();
 
   const std::optional<std::u16string> text =
       databaseText(path, enc, prefs.langGroup(), services_.workspace->fileSize(path));
-  if (!text) return fail(error, "Error: Conversion.");
+  if (!text) return fail(error, vlx::localizedString("Error: Conversion."));
   pboard.declareTypes({vlx::kStringPboardType});
   pboard.setString(*text, vlx::kStringPboardType);
 }
@@ -111,7 +111,7 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
   std::optional<std::u16string> string;
   for (const std::string& type : pboard.types())
     if (type == vlx::kStringPboardType) string = pboard.stringForType(type);
-  if (!string) return fail(error, "Error: Pasteboard doesn't contain a string.");
+  if (!string) return fail(error, vlx::localizedString("Error: Pasteboard doesn't contain a string."));
 
   if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
   const std::optional<std::string> chosen = services_.savePanel->runModal(
@@ -127,12 +127,12 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
   // takes its place only when complete: a failure leaves no partial file and
   // keeps a file that was to be replaced.
   std::unique_ptr<SafeOutput> output = SafeOutput::create(*chosen);
-  if (!output) return fail(error, "Error: Can't open output file.");
+  if (!output) return fail(error, vlx::localizedString("Error: Can't open output file."));
   const int err = txtDocConvert(nullptr, &*string, dbName, output->stream(), VLXTypeDatabase, table.get(),
                                 prefs.doCompress(), nullptr, nullptr);
   if (err != 0 || !output->commit()) {
     output->discard();
-    return fail(error, "Error: Conversion.");
+    return fail(error, vlx::localizedString("Error: Conversion."));
   }
   if (prefs.doOpenInHSM()) services_.workspace->openFile(*chosen, kHotSyncManager, true);
 }

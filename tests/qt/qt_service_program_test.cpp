@@ -131,8 +131,9 @@ TEST_F(QtServiceProgramTest, OnlyExactlyTheOptionUpdatesTheServices) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELLIX_SERVICE_PROGRAM), args);
+    ASSERT_TRUE(p.waitForStarted(5000));
     EXPECT_TRUE(waitFor([] { return nameHasOwner(); }));
-    EXPECT_EQ(p.state(), QProcess::Running);
+    EXPECT_FALSE(p.waitForFinished(200));  // it serves rather than exits
     p.terminate();
     p.waitForFinished(5000);
     EXPECT_FALSE(std::filesystem::exists(data));

@@ -26,6 +26,8 @@
 #include "prefs/domain.h"
 #include "tests/platform/temp_config_home.h"
 
+extern "C" int _nl_msg_cat_cntr;
+
 namespace vlx::testing {
 namespace {
 
@@ -124,12 +126,14 @@ TEST_F(QtServiceTest, AFailedServiceAnswersWithItsErrorText) {
 
 TEST_F(QtServiceTest, TheErrorTextIsInTheUsersLanguage) {
   const QByteArray saved = qgetenv("LANGUAGE");
+  // gettext keeps the translations it looked up until told of the change.
   qputenv("LANGUAGE", "cs");
+  ++_nl_msg_cat_cntr;
   const QDBusMessage reply = call("ConvertVellixToString", {QVariantMap{}});
   qputenv("LANGUAGE", saved);
+  ++_nl_msg_cat_cntr;
   EXPECT_EQ(reply.errorName(), QString::fromLatin1(kServiceError));
-  EXPECT_NE(reply.errorMessage(), QStringLiteral("Error: Unknown extension."));
-  EXPECT_FALSE(reply.errorMessage().isEmpty());
+  EXPECT_EQ(reply.errorMessage(), QStringLiteral("Chyba: neznámá přípona."));
 }
 
 TEST_F(QtServiceTest, TheStringIsSavedAsADatabaseAndTheDatabaseChosenIsRead) {
