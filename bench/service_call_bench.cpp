@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
          "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n"
       << "<servicedir>" << (dir / "services").string() << "</servicedir>\n"
-      << "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
+      << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
   const std::string config = "--config-file=" + (dir / "bus.conf").string();
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const pid_t pid = fork();

@@ -183,6 +183,12 @@ int main(int argc, char** argv) {
   host = std::make_unique<vlx::ServiceHost>(service, idleSeconds);
   service.applicationDidFinishLaunching();
 
+  // The session's bus gone, the session is over: so is the service, even
+  // with its text on the clipboard.
+  if (registered)
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), &qapp, SLOT(quit()));
+
   if (action == Action::Serve) {
     if (!registered) {
       std::fprintf(stderr, "vellix-service: %s\n",

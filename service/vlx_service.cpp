@@ -49,6 +49,11 @@ std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, 
         enc = VLXLangGroupEnc(langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup));
     }
   }
+  // The generic group has no handheld encodings to guess among and no basic
+  // one: its text is read in the handheld's own Western encoding, as the
+  // converter reads a database whose encoding is not set, rather than not
+  // at all.
+  if (enc == VLXEncNone) enc = VLXEncWinWestern;
   std::u16string text;
   if (ok) {
     // With no table for the source encoding the engine gives no text: the

@@ -62,6 +62,26 @@ MemoryPasteboard selectionPasteboard();
 class ServiceHost : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.vellix.VellixService")
+  Q_CLASSINFO("D-Bus Introspection",
+              "  <interface name=\"org.vellix.VellixService\">\n"
+              "    <method name=\"ConvertVellixToString\">\n"
+              "      <arg name=\"pasteboard\" type=\"a{sv}\" direction=\"in\"/>\n"
+              "      <arg name=\"result\" type=\"a{sv}\" direction=\"out\"/>\n"
+              "    </method>\n"
+              "    <method name=\"ConvertStringToVellix\">\n"
+              "      <arg name=\"pasteboard\" type=\"a{sv}\" direction=\"in\"/>\n"
+              "      <arg name=\"result\" type=\"a{sv}\" direction=\"out\"/>\n"
+              "    </method>\n"
+              "    <method name=\"OpenAndConvertVellixToString\">\n"
+              "      <arg name=\"pasteboard\" type=\"a{sv}\" direction=\"in\"/>\n"
+              "      <arg name=\"result\" type=\"a{sv}\" direction=\"out\"/>\n"
+              "    </method>\n"
+              "    <method name=\"CopyTextOfDatabases\">\n"
+              "      <arg name=\"paths\" type=\"as\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "    <method name=\"ConvertSelectionToVellix\"/>\n"
+              "    <method name=\"OpenDatabaseToClipboard\"/>\n"
+              "  </interface>\n")
  public:
   // Serves `service`; quits the program after `idleSeconds` without a request
   // (0: never).

@@ -138,6 +138,19 @@ TEST_F(VLXServiceTest, AnUnguessableDatabaseIsReadInTheGroupsBasicEncoding) {
             decoded(text, VLXLangGroupEnc(1, VLXPlatformPalm, VLXLangGroupEncBasicIdx(1))));
 }
 
+TEST_F(VLXServiceTest, TheGenericGroupReadsTheHandheldsWesternEncoding) {
+  // No settings at all (the converter never ran): the generic group, which
+  // offers nothing to guess among on the handheld side.
+  const std::string text = "Caf\xE9 cr\xE8me, na\xEFve.\n";
+  for (bool compress : {true, false}) {
+    MemoryPasteboard pboard = filenames(filenamePboardType("pdb"), {database("cafe.pdb", text, compress)});
+    std::u16string error;
+    service.convertVellixToString(pboard, "", &error);
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(pboard.stringForType(kStringPboardType), u"Café crème, naïve.\n");
+  }
+}
+
 TEST_F(VLXServiceTest, ADatabaseOnlyUnderTheUpperCaseTypeIsAccepted) {
   const std::string path = database("BOOK.PDB", "Plain words.\n");
   MemoryPasteboard pboard = filenames(filenamePboardType("PDB"), {path});
