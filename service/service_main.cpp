@@ -34,6 +34,7 @@
 #include "platform/desktop_workspace.h"
 #include "platform/localization.h"
 #include "platform/qt/qt_open_panel.h"
+#include "platform/qt/qt_program.h"
 #include "platform/qt/qt_service_host.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
@@ -102,9 +103,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.vellix.VellixConverter")));
   QApplication::setQuitOnLastWindowClosed(false);
   QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTranslator);
+  vlx::installToolkitTranslation(qtTranslator);
 
   Action action = Action::Serve;
   QStringList files;
@@ -112,14 +111,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (arg == u"--help" || arg == u"-h") {
-      usage(stdout);
-      return 0;
-    }
-    if (arg == u"--version") {
-      std::printf("vellix-service %s\n", VELLIX_VERSION);
-      return 0;
-    }
+    if (std::optional<int> status = vlx::informationOption(arg, "vellix-service", VELLIX_VERSION, usage)) return *status;
     if (arg == u"--copy-text") {
       action = Action::CopyText;
       // The service may run in another folder: absolute paths.

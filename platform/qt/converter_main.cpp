@@ -15,6 +15,7 @@
 
 #include "app/build_info.h"
 #include "platform/qt/qt_front.h"
+#include "platform/qt/qt_program.h"
 #include "platform/qt/qt_single_instance.h"
 #include "platform/qt/form_translate.h"
 #include "platform/user_defaults.h"
@@ -51,23 +52,14 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // The toolkit's own texts (file dialog, standard buttons) in the user's language.
   QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTranslator);
+  vlx::installToolkitTranslation(qtTranslator);
 
   bool activated = false;
   QStringList files;
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (arg == u"--help" || arg == u"-h") {
-      usage(stdout);
-      return 0;
-    }
-    if (arg == u"--version") {
-      std::printf("vellix-converter %s\n", VELLIX_VERSION);
-      return 0;
-    }
+    if (std::optional<int> status = vlx::informationOption(arg, "vellix-converter", VELLIX_VERSION, usage)) return *status;
     if (arg == QLatin1String(kServiceOption)) {
       activated = true;
       continue;

@@ -20,6 +20,7 @@
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "tests/platform/temp_config_home.h"
+#include "tests/qt/bus_fixture.h"
 
 namespace vlx::testing {
 namespace {
@@ -39,16 +40,7 @@ class QtServiceProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
-    // Programs the bus starts get the bus's environment: settings and display here.
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage update = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
-    update << QVariant::fromValue(QMap<QString, QString>{
-        {QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
-        {QStringLiteral("HOME"), QString::fromLocal8Bit(qgetenv("HOME"))},
-        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
-    QDBusConnection::sessionBus().call(update);
+    passEnvironmentToBus();
     files = home.root() + "/files";
     std::filesystem::create_directories(files);
   }
@@ -63,11 +55,7 @@ class QtServiceProgramTest : public ::testing::Test {
 
   std::string database(const std::string& name, const std::string& text) {
     const std::string path = files + "/" + name;
-    FILE* out = docOpenW(path.c_str());
-    auto table = ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, VLXEncWinWestern);
-    const std::u16string utf16(text.begin(), text.end());
-    EXPECT_EQ(txtDocConvert(nullptr, &utf16, "t", out, VLXTypeDatabase, table.get(), true, nullptr, nullptr), 0);
-    docClose(out);
+    writeDatabase(path, text, true);
     return path;
   }
 

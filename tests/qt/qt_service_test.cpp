@@ -25,6 +25,7 @@
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "tests/platform/temp_config_home.h"
+#include "tests/qt/bus_fixture.h"
 
 extern "C" int _nl_msg_cat_cntr;
 
@@ -61,11 +62,7 @@ class QtServiceTest : public ::testing::Test {
   // A database of plain ASCII `text`, stored as it is.
   std::string database(const std::string& name, const std::string& text) {
     const std::string path = files + "/" + name;
-    FILE* out = docOpenW(path.c_str());
-    auto table = ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, VLXEncWinWestern);
-    const std::u16string utf16(text.begin(), text.end());
-    EXPECT_EQ(txtDocConvert(nullptr, &utf16, "t", out, VLXTypeDatabase, table.get(), false, nullptr, nullptr), 0);
-    docClose(out);
+    writeDatabase(path, text, false);
     return path;
   }
 

@@ -18,6 +18,7 @@
 
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
+#include "tests/qt/bus_fixture.h"
 #include "tests/platform/temp_config_home.h"
 
 namespace vlx::testing {
@@ -31,17 +32,7 @@ class QtSingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
-    // Programs the bus starts get the bus's environment: settings and display here.
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage update = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
-    update << QVariant::fromValue(QMap<QString, QString>{
-        {QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
-        {QStringLiteral("HOME"), QString::fromLocal8Bit(qgetenv("HOME"))},
-        {QStringLiteral("XDG_DATA_HOME"), QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))},
-        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
-    QDBusConnection::sessionBus().call(update);
+    passEnvironmentToBus();
     files = home.root() + "/files";
     std::filesystem::create_directories(files);
     store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
