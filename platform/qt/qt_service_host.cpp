@@ -186,10 +186,10 @@ void ServiceHost::serveCall(std::function<std::optional<QString>(QVariantList&)>
 }
 
 void ServiceHost::servePasteboard(PasteboardService service, const QVariantMap& map) {
-  serveCall([this, service, map](QVariantList& reply) -> std::optional<QString> {
+  serveCall([service = std::move(service), map](QVariantList& reply) -> std::optional<QString> {
     MemoryPasteboard pboard = pasteboardFromMap(map);
     std::u16string error;
-    (service_.*service)(pboard, {}, &error);
+    service(pboard, &error);
     if (!error.empty()) return QString::fromStdU16String(error);
     reply << pasteboardToMap(pboard);
     return std::nullopt;
@@ -197,17 +197,20 @@ void ServiceHost::servePasteboard(PasteboardService service, const QVariantMap& 
 }
 
 QVariantMap ServiceHost::ConvertVellixToString(const QVariantMap& pasteboard) {
-  servePasteboard(&VLXService::convertVellixToString, pasteboard);
+  servePasteboard([this](Pasteboard& pboard, std::u16string* error) { service_.convertVellixToString(pboard, {}, error); },
+                  pasteboard);
   return {};
 }
 
 QVariantMap ServiceHost::ConvertStringToVellix(const QVariantMap& pasteboard) {
-  servePasteboard(&VLXService::convertStringToVellix, pasteboard);
+  servePasteboard([this](Pasteboard& pboard, std::u16string* error) { service_.convertStringToVellix(pboard, {}, error); },
+                  pasteboard);
   return {};
 }
 
 QVariantMap ServiceHost::OpenAndConvertVellixToString(const QVariantMap& pasteboard) {
-  servePasteboard(&VLXService::openAndConvertVellixToString, pasteboard);
+  servePasteboard([this](Pasteboard& pboard, std::u16string* error) { service_.openAndConvertVellixToString(pboard, {}, error); },
+                  pasteboard);
   return {};
 }
 
@@ -223,10 +226,10 @@ void ServiceHost::OpenDatabaseToClipboard() {
   serveCall([this](QVariantList&) { return openDatabaseToClipboard(); });
 }
 
-std::optional<QString> ServiceHost::toClipboard(PasteboardService service, MemoryPasteboard pboard) {
+std::optional<QString> ServiceHost::toClipboard(const PasteboardService& service, MemoryPasteboard pboard) {
   const Busy busy(*this);
   std::u16string error;
-  (service_.*service)(pboard, {}, &error);
+  service(pboard, &error);
   if (!error.empty()) return QString::fromStdU16String(error);
   // A cancelled panel leaves no string: the clipboard stays as it was.
   if (std::optional<std::u16string> text = pboard.stringForType(kStringPboardType)) keeper_.put(*text);
@@ -246,7 +249,8 @@ std::optional<QString> ServiceHost::copyTextOfDatabases(const QStringList& paths
   for (const auto& [type, names] : byType) types.push_back(type);
   pboard.declareTypes(types);
   for (const auto& [type, names] : byType) pboard.setPropertyList(names, type);
-  return toClipboard(&VLXService::convertVellixToString, std::move(pboard));
+  return toClipboard([this](Pasteboard& p, std::u16string* error) { service_.convertVellixToString(p, {}, error); },
+                     std::move(pboard));
 }
 
 std::optional<QString> ServiceHost::convertSelectionToVellix() {
@@ -259,7 +263,8 @@ std::optional<QString> ServiceHost::convertSelectionToVellix() {
 }
 
 std::optional<QString> ServiceHost::openDatabaseToClipboard() {
-  return toClipboard(&VLXService::openAndConvertVellixToString, {});
+  return toClipboard(
+      [this](Pasteboard& p, std::u16string* error) { service_.openAndConvertVellixToString(p, {}, error); }, {});
 }
 
 }  // namespace vlx

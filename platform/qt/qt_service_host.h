@@ -124,7 +124,8 @@ class ServiceHost : public QObject, protected QDBusContext {
     ServiceHost& host_;
     bool was_;
   };
-  using PasteboardService = void (VLXService::*)(Pasteboard&, const std::string&, std::u16string*);
+  // One of the services, run on a pasteboard; an error text goes to its second argument.
+  using PasteboardService = std::function<void(Pasteboard&, std::u16string*)>;
   // Runs `service` on `map` for the D-Bus call being handled (answered once it ran).
   void servePasteboard(PasteboardService service, const QVariantMap& map);
   // Answers the call being handled with what `work` gives: a reply's
@@ -136,7 +137,7 @@ class ServiceHost : public QObject, protected QDBusContext {
   void restartIdleTimer();
   void idle();
   // The text of the database request on `pboard` put on the clipboard.
-  std::optional<QString> toClipboard(PasteboardService service, MemoryPasteboard pboard);
+  std::optional<QString> toClipboard(const PasteboardService& service, MemoryPasteboard pboard);
 
   VLXService& service_;
   ClipboardKeeper keeper_;
