@@ -10,6 +10,7 @@
 #include "app/output_name.h"
 #include "app/path_utils.h"
 #include "engine/errors.h"
+#include "platform/desktop_workspace.h"
 #include "platform/localization.h"
 #include "platform/system_log.h"
 #include "prefs/prefs.h"
@@ -155,7 +156,7 @@ void Converter::updateServices(vlx::Control*) {
   }
   // Not waited for; when it cannot be started, the check at the next launch
   // tries again.
-  vlx::spawnReaped({*executable, "-u"});
+  vlx::spawnDetached({*executable, "-u"});
 }
 
 void Converter::donate(vlx::Control*) {

@@ -1,18 +1,11 @@
 #include "platform/desktop_services.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <system_error>
-#include <thread>
 
 #include "platform/desktop_workspace.h"
-
-extern char** environ;
 
 namespace vlx {
 
@@ -50,25 +43,6 @@ std::optional<std::string> XdgDesktopServices::serviceExecutable() {
   const std::string exe = folder + "/" + kServiceProgram;
   if (!isFile(exe) || access(exe.c_str(), X_OK) != 0) return std::nullopt;
   return exe;
-}
-
-bool spawnReaped(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  try {
-    std::thread([pid] {
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the child stays unreaped until this program ends;
-    // it was started all the same.
-  }
-  return true;
 }
 
 }  // namespace vlx

@@ -33,9 +33,4 @@ class XdgDesktopServices : public DesktopServices {
   std::string programFolder_;
 };
 
-// Starts argv[0] with `argv` (no search in PATH) and returns at once; a
-// thread of ours waits for the child, so no ended child lingers. False when
-// it cannot be started.
-bool spawnReaped(const std::vector<std::string>& argv);
-
 }  // namespace vlx

@@ -153,10 +153,7 @@ int main(int argc, char** argv) {
     // The user may take their time in a Save or Open panel.
     const QDBusMessage reply = bus.call(call, QDBus::Block, INT_MAX);
     if (reply.type() == QDBusMessage::ReplyMessage) return 0;
-    if (reply.errorName() == QLatin1String(vlx::kServiceError)) {
-      reportFailure(reply.errorMessage());
-      return 1;
-    }
+    // The service's own refusal, or a bus that failed to reach it.
     if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) {
       reportFailure(reply.errorMessage());
       return 1;

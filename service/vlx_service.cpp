@@ -43,8 +43,7 @@ std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, 
   if (ok && enc == 0) {
     ok = readSample(doc, VLXTypeDatabase, sample) == 0;
     if (ok) {
-      enc = guesser->encodingOfString(sample.docSampleBuffer, sample.docSampleLength,
-                                      strippedASCIILength(VLXTypeDatabase, sample, filesize), nullptr);
+      enc = guessEncoding(*guesser, sample, VLXTypeDatabase, filesize, nullptr);
       if (enc == VLXEncCannotGuess)
         enc = VLXLangGroupEnc(langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup));
     }
@@ -113,9 +112,7 @@ void VLXService::convertVellixToString(vlx::Pasteboard& pboard, const std::strin
 
 void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::string&, std::u16string* error) {
   const ServicePrefs prefs;
-  std::optional<std::u16string> string;
-  for (const std::string& type : pboard.types())
-    if (type == vlx::kStringPboardType) string = pboard.stringForType(type);
+  const std::optional<std::u16string> string = pboard.stringForType(vlx::kStringPboardType);
   if (!string) return fail(error, vlx::localizedString("Error: Pasteboard doesn't contain a string."));
 
   if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
