@@ -76,7 +76,7 @@
 //   pdbDocConvert        -4, -5, -6, -7, -8
 //   txtDocConvert        -5, -6, -7, -8, -10
 //   VLXErrRunAlertPanel  shows any code; returns the button chosen
-//   vlx::readTextDocument  -1, -4, -5, -7 (platform/document_reader.h)
+//   vlx::readTextDocument  -1, -4, -5, -7 (docreader/document_reader.h)
 //
 // OTHER TEXT DOCUMENTS
 //
@@ -95,9 +95,10 @@
 // engine/sampling.h, engine/conversion.h, engine/errors.h, engine/file_type.h,
 // encodings/registry.h (encoding ids and names), encodings/lang_groups.h,
 // encodings/enc_guesser.h, encodings/conversion_table.h,
-// encodings/enc_menu_additions.h, platform/document_reader.h.
+// encodings/enc_menu_additions.h, docreader/document_reader.h.
 #pragma once
 
+#include "docreader/document_reader.h"
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
 #include "encodings/enc_menu_additions.h"
@@ -108,7 +109,6 @@
 #include "engine/errors.h"
 #include "engine/file_type.h"
 #include "engine/sampling.h"
-#include "platform/document_reader.h"
 #include "platform/localization.h"
 #include "platform/menu.h"
 #include "platform/ui.h"

@@ -8,12 +8,12 @@
 #include "app/dialogs.h"
 #include "app/info_panel.h"
 #include "app/output_name.h"
-#include "app/path_utils.h"
 #include "engine/errors.h"
-#include "platform/desktop_workspace.h"
 #include "platform/localization.h"
-#include "platform/system_log.h"
 #include "prefs/prefs.h"
+#include "toolkit/desktop_workspace.h"
+#include "toolkit/path_utils.h"
+#include "toolkit/system_log.h"
 
 namespace {
 

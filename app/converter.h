@@ -18,8 +18,8 @@
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
 #include "engine/file_type.h"
-#include "platform/desktop_services.h"
-#include "platform/widgets.h"
+#include "toolkit/desktop_services.h"
+#include "toolkit/widgets.h"
 
 class Dialogs;
 class InfoPanel;

@@ -6,16 +6,16 @@
 
 #include "app/converter.h"
 #include "app/dialogs.h"
-#include "app/path_utils.h"
-#include "app/safe_output.h"
-#include "app/source_measures.h"
+#include "docreader/document_reader.h"
 #include "encodings/lang_groups.h"
 #include "engine/conversion.h"
 #include "engine/errors.h"
+#include "engine/source_sample.h"
 #include "platform/charset.h"
-#include "platform/document_reader.h"
 #include "platform/localization.h"
 #include "prefs/prefs.h"
+#include "toolkit/path_utils.h"
+#include "toolkit/safe_output.h"
 
 namespace {
 

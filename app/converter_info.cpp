@@ -5,15 +5,15 @@
 #include "app/dialogs.h"
 #include "app/info_panel.h"
 #include "app/output_name.h"
-#include "app/path_utils.h"
-#include "app/popup_tag_additions.h"
-#include "app/source_measures.h"
 #include "encodings/enc_menu_additions.h"
 #include "engine/doc_format.h"
 #include "engine/errors.h"
 #include "engine/sampling.h"
+#include "engine/source_sample.h"
 #include "platform/localization.h"
 #include "prefs/prefs.h"
+#include "toolkit/path_utils.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace {
 

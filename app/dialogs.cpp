@@ -1,8 +1,8 @@
 #include "app/dialogs.h"
 
-#include "app/popup_tag_additions.h"
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace vlx {
 

@@ -7,7 +7,7 @@
 
 #include "encodings/registry.h"
 #include "engine/file_type.h"
-#include "platform/widgets.h"
+#include "toolkit/widgets.h"
 
 class Dialogs {
  public:

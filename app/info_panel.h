@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/widgets.h"
+#include "toolkit/widgets.h"
 
 class Converter;
 

@@ -1,7 +1,7 @@
 #include "app/main_interface.h"
 
-#include "app/popup_tag_additions.h"
 #include "platform/localization.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace {
 

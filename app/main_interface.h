@@ -14,8 +14,8 @@
 #include "app/converter.h"
 #include "app/dialogs.h"
 #include "app/info_panel.h"
-#include "platform/widgets.h"
 #include "prefs/prefs.h"
+#include "toolkit/widgets.h"
 
 class MainInterface {
  public:

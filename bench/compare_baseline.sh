@@ -20,7 +20,7 @@ build_library() {  # source folder, build folder
   cmake --build "$2" --target vellix >/dev/null
 }
 build_bench() {  # source folder, build folder, program
-  ${CXX:-c++} -std=c++20 -O2 -I"$1" -Itests/engine bench/engine_speed_bench.cpp \
+  ${CXX:-c++} -std=c++20 -O2 -I"$1" -I. bench/engine_speed_bench.cpp \
     -L"$2" -lvellix -Wl,-rpath,"$PWD/$2" -o "$3"
 }
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/docreader/docreader_internal.h"
-#include "tests/platform/docreader/zip_builder.h"
+#include "docreader/docreader_internal.h"
+#include "tests/support/zip_builder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "compress_oracle.h"
 #include "engine/codec.h"
-#include "prose.h"
+#include "tests/support/compress_oracle.h"
+#include "tests/support/prose.h"
 
 namespace {
 

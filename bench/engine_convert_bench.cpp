@@ -11,7 +11,7 @@
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
-#include "prose.h"
+#include "tests/support/prose.h"
 
 namespace {
 

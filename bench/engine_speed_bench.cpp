@@ -33,7 +33,7 @@
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
-#include "prose.h"
+#include "tests/support/prose.h"
 
 // Every allocation of the process, the library's included, is counted here
 // through the C allocator's own entry points.

@@ -18,7 +18,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
 #include "engine/sampling.h"
-#include "prose.h"
+#include "tests/support/prose.h"
 
 namespace fs = std::filesystem;
 

@@ -19,8 +19,8 @@
 
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
-#include "prose.h"
 #include "tests/app/spawn_program.h"
+#include "tests/support/prose.h"
 
 
 namespace {

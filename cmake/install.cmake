@@ -21,7 +21,7 @@ set(VELLIX_PUBLIC_HEADERS
   engine/file_type.h
   engine/sampling.h
   platform/export.h
-  platform/document_reader.h
+  docreader/document_reader.h
   platform/localization.h
   platform/menu.h
   platform/ui.h

@@ -2,15 +2,11 @@
 
 #include <atomic>
 
-#include "platform/document_reader.h"
-
 namespace vlx {
 
 ProgressIndicator::~ProgressIndicator() = default;
 ModalSession::~ModalSession() = default;
 Backend::~Backend() = default;
-
-std::vector<std::u16string> Backend::textDocumentTypes() { return documentReaderExtensions(); }
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "encodings/registry.h"
 #include "engine/file_type.h"
 #include "platform/user_defaults.h"
-#include "platform/widgets.h"
+#include "toolkit/widgets.h"
 
 class Prefs {
  public:

@@ -2,11 +2,11 @@
 // setting at once; Revert restores the values of the last opening.
 #include <algorithm>
 
-#include "app/popup_tag_additions.h"
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
 #include "prefs/keys.h"
 #include "prefs/prefs.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace keys = vlx::prefs_keys;
 using NSPopupButtonVellixEnc::selectItemWithTag;

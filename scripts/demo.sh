@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target vellix-cli
-vellix=build/app/vellix
+vellix=build/programs/vellix/vellix
 out=build/demo
 rm -rf "$out"
 mkdir -p "$out/settings"

@@ -3,15 +3,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/safe_output.h"
-#include "app/source_measures.h"
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
 #include "encodings/lang_groups.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
+#include "engine/source_sample.h"
 #include "platform/localization.h"
 #include "service/service_prefs.h"
+#include "toolkit/safe_output.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/pasteboard.h"
-#include "platform/widgets.h"
+#include "toolkit/pasteboard.h"
+#include "toolkit/widgets.h"
 
 class VLXService {
  public:

@@ -14,11 +14,11 @@
 
 #include "app/main_interface.h"
 #include "encodings/zentra.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/headless_backend.h"
+#include "tests/support/temp_config_home.h"
 
 namespace vlx::testing {
 
@@ -87,14 +87,14 @@ class AppFixture : public ::testing::Test {
   HeadlessOpenPanel openPanel;
   // What launch asks of the desktop's services; none by default.
   DesktopServices* desktopServices = nullptr;
-  HeadlessWidgetFactory factory;
+  MemoryWidgetFactory factory;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<MainInterface> ui;
   std::string files;
 };
 
-inline HeadlessPopUpButton& headless(PopUpControl* p) { return *static_cast<HeadlessPopUpButton*>(p); }
-inline HeadlessProgressIndicator& headless(ProgressIndicator* p) { return *static_cast<HeadlessProgressIndicator*>(p); }
+inline MemoryPopUpButton& headless(PopUpControl* p) { return *static_cast<MemoryPopUpButton*>(p); }
+inline MemoryProgressIndicator& headless(ProgressIndicator* p) { return *static_cast<MemoryProgressIndicator*>(p); }
 
 }  // namespace vlx::testing

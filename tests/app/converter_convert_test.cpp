@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/popup_tag_additions.h"
-#include "app/source_measures.h"
+#include "engine/source_sample.h"
 #include "tests/app/app_fixture.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace vlx::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/desktop_services.h"
-#include "platform/desktop_workspace.h"
-#include "platform/system_log.h"
 #include "tests/app/app_fixture.h"
-#include "tests/platform/scoped_env.h"
+#include "tests/support/scoped_env.h"
+#include "toolkit/desktop_services.h"
+#include "toolkit/desktop_workspace.h"
+#include "toolkit/system_log.h"
 
 namespace vlx::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The encoding question and the pop-up tag additions.
 #include <gtest/gtest.h>
 
-#include "app/popup_tag_additions.h"
 #include "tests/app/app_fixture.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace vlx::testing {
 namespace {
@@ -15,7 +15,7 @@ class DialogsTest : public AppFixture {
  protected:
   void SetUp() override { launch(); }
   Dialogs& d() { return ui->dialogs; }
-  HeadlessPopUpButton& menu() { return headless(d().askEncWinEncMenu); }
+  MemoryPopUpButton& menu() { return headless(d().askEncWinEncMenu); }
   // Runs the question, answering it with `answer` in the window.
   VLXEnc ask(VLXType type, VLXEnc enc, int32_t prob, std::function<void()> answer) {
     backend.modalScript.push_back([answer](Window&) { answer(); });
@@ -70,7 +70,7 @@ TEST_F(DialogsTest, TheMessageKeepsItsFormat) {
 }
 
 TEST_F(DialogsTest, TagAdditions) {
-  HeadlessPopUpButton popup(nullptr);
+  MemoryPopUpButton popup(nullptr);
   EXPECT_EQ(tagOfSelectedItem(popup), 0);
   selectItemWithTag(popup, 3);
   EXPECT_EQ(popup.indexOfSelectedItem(), -1);

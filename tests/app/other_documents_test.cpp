@@ -2,8 +2,8 @@
 // document reader's list, read to a string, converted into any encoding.
 #include <gtest/gtest.h>
 
-#include "app/popup_tag_additions.h"
 #include "tests/app/app_fixture.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace vlx::testing {
 namespace {

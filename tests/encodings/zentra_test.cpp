@@ -5,7 +5,7 @@
 #include "encodings/registry.h"
 #include "encodings/zentra.h"
 #include "platform/user_defaults.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/temp_config_home.h"
 
 namespace {
 

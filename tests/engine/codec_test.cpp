@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "compress_oracle.h"
 #include "db_image.h"
 #include "engine/codec.h"
 #include "engine/codec_internal.h"
 #include "engine/errors.h"
-#include "prose.h"
+#include "tests/support/compress_oracle.h"
+#include "tests/support/prose.h"
 
 namespace {
 

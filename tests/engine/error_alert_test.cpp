@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/errors.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/localization.h"
+#include "tests/support/headless_backend.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "docreader/document_reader.h"
 #include "engine/file_type.h"
-#include "platform/document_reader.h"
-#include "platform/headless/headless_backend.h"
+#include "tests/support/headless_backend.h"
 
 namespace {
 

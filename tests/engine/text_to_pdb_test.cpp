@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "conversion_helpers.h"
-#include "temp_folder.h"
 #include "engine/byte_order_internal.h"
 #include "engine/errors.h"
 #include "engine/records_in_order_internal.h"
-#include "platform/headless/headless_backend.h"
+#include "temp_folder.h"
+#include "tests/support/headless_backend.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
 #include "platform/localization.h"
 #include "platform/ui.h"
+#include "tests/support/headless_backend.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user_defaults_internal.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/temp_config_home.h"
 
 namespace vlx {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "encodings/zentra.h"
 #include "prefs/domain.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/temp_config_home.h"
 
 namespace {
 

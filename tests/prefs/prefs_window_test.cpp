@@ -1,8 +1,8 @@
 // The preferences window, its generic encoding sheet and the welcome panel.
 #include <gtest/gtest.h>
 
-#include "app/popup_tag_additions.h"
 #include "tests/app/app_fixture.h"
+#include "toolkit/popup_tag_additions.h"
 
 namespace vlx::testing {
 namespace {
@@ -13,8 +13,8 @@ class PrefsWindowTest : public AppFixture {
  protected:
   Prefs& p() { return *prefs; }
   void open() { p().showWin(nullptr); }
-  HeadlessComboBox& combo() { return *static_cast<HeadlessComboBox*>(p().askCombo); }
-  HeadlessCheckBox& box(CheckBox* b) { return *static_cast<HeadlessCheckBox*>(b); }
+  MemoryComboBox& combo() { return *static_cast<MemoryComboBox*>(p().askCombo); }
+  MemoryCheckBox& box(CheckBox* b) { return *static_cast<MemoryCheckBox*>(b); }
 };
 
 TEST_F(PrefsWindowTest, OpeningShowsTheStoredValues) {

@@ -21,11 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt/qt_front.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "prefs/prefs.h"
-#include "tests/platform/temp_config_home.h"
+#include "programs/converter/qt_front.h"
+#include "tests/support/temp_config_home.h"
 
 namespace vlx::testing {
 

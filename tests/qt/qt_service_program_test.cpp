@@ -19,8 +19,8 @@
 #include "engine/doc_format.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
-#include "tests/platform/temp_config_home.h"
 #include "tests/qt/bus_fixture.h"
+#include "tests/support/temp_config_home.h"
 
 namespace vlx::testing {
 namespace {

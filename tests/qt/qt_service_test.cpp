@@ -20,12 +20,12 @@
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/qt/qt_service_host.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
-#include "tests/platform/temp_config_home.h"
+#include "programs/service/qt_service_host.h"
 #include "tests/qt/bus_fixture.h"
+#include "tests/support/headless_backend.h"
+#include "tests/support/temp_config_home.h"
 
 extern "C" int _nl_msg_cat_cntr;
 

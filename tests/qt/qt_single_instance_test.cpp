@@ -19,7 +19,7 @@
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "tests/qt/bus_fixture.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/temp_config_home.h"
 
 namespace vlx::testing {
 namespace {

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop_workspace.h"
 #include "service/registration.h"
-#include "tests/platform/scoped_env.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_config_home.h"
+#include "toolkit/desktop_workspace.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "prefs/prefs.h"
 #include "service/hacked_user_defaults.h"
 #include "service/service_prefs.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/temp_config_home.h"
 
 namespace {
 

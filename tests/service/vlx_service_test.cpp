@@ -12,13 +12,13 @@
 #include "encodings/lang_groups.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/localization.h"
-#include "platform/pasteboard.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "service/vlx_service.h"
-#include "tests/platform/temp_config_home.h"
+#include "tests/support/headless_backend.h"
+#include "tests/support/temp_config_home.h"
+#include "toolkit/pasteboard.h"
 
 namespace vlx::testing {
 namespace {

@@ -1,0 +1,36 @@
+// The document reader's formats, each read from bytes already in memory, so
+// that tests and fuzz targets reach every parser without files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vlx::docreader {
+
+// Bounds that keep a hostile document from exhausting memory or the stack.
+struct Limits {
+  size_t maxInputBytes = size_t{256} << 20;     // a document file
+  size_t maxInflatedBytes = size_t{256} << 20;  // all parts read from one archive
+  size_t maxNesting = 4096;                     // RTF groups; libxml2 bounds XML and HTML at 256 elements
+};
+
+enum class Format { Rtf, Html, Odt, Docx, Epub, Fb2 };
+
+// The format read for a lower-case extension; false for an unknown one.
+bool formatOfExtension(std::u16string_view extension, Format& format);
+
+// Each returns 0 and the text, or a negative engine error code (see
+// docreader/document_reader.h for which failure gives which code).
+int readRtf(std::string_view data, std::u16string& text, const Limits& limits);
+int readHtml(std::string_view data, std::u16string& text, const Limits& limits);
+int readOdt(std::string_view data, std::u16string& text, const Limits& limits);
+int readDocx(std::string_view data, std::u16string& text, const Limits& limits);
+int readEpub(std::string_view data, std::u16string& text, const Limits& limits);
+int readFb2(std::string_view data, std::u16string& text, const Limits& limits);
+
+// Dispatches to the reader of `format`; never throws.
+int readDocumentData(Format format, std::string_view data, std::u16string& text,
+                     const Limits& limits = {});
+
+}  // namespace vlx::docreader

@@ -1,0 +1,57 @@
+#include "programs/converter/qt_main_window.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QListWidgetItem>
+
+#include "programs/qt/form_translate.h"
+#include "programs/qt/qt_window.h"
+#include "ui_main_window.h"
+
+namespace vlx {
+
+MainWindow::MainWindow() : form_(std::make_unique<Ui::MainWindow>()) {
+  form_->setupUi(this);
+  setAcceptDrops(true);
+  // The menu commands work from every window of the program.
+  for (QAction* action : {form_->actionOpen, form_->actionGetInfo, form_->actionPreferences, form_->actionQuit,
+                          form_->actionHelp})
+    action->setShortcutContext(Qt::ApplicationShortcut);
+  form_->actionPreferences->setMenuRole(QAction::PreferencesRole);
+  form_->actionQuit->setMenuRole(QAction::QuitRole);
+  form_->actionAbout->setMenuRole(QAction::AboutRole);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::addResult(const QString& source, const QString& output) {
+  const QFileInfo in(source), out(output);
+  auto* item = new QListWidgetItem(QStringLiteral("%1  →  %2").arg(in.fileName(), out.fileName()));
+  item->setToolTip(output + u'\n' + vlxTr("Double-click to open its folder."));
+  item->setData(Qt::UserRole, output);
+  form_->resultsList->addItem(item);
+  form_->resultsList->scrollToItem(item);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!localFilesOf(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QStringList files = localFilesOf(event->mimeData());
+  if (files.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  if (onDrop) onDrop(files);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (onClose) onClose();
+}
+
+}  // namespace vlx

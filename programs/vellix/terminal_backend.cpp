@@ -1,0 +1,159 @@
+#include "programs/vellix/terminal_backend.h"
+
+#include <unistd.h>
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/localization.h"
+
+namespace vlx {
+
+namespace {
+std::string utf8(const std::u16string& text) { return utf16ToUtf8(text); }
+}  // namespace
+
+TerminalBackend::TerminalBackend(Options options) : options_(options) {}
+
+void TerminalBackend::say(const std::u16string& text) {
+  clearProgressLine();
+  std::fprintf(options_.out, "%s\n", utf8(text).c_str());
+  std::fflush(options_.out);
+}
+
+std::optional<std::string> TerminalBackend::readLine(const std::u16string& prompt) {
+  clearProgressLine();
+  std::fprintf(options_.out, "%s", utf8(prompt).c_str());
+  std::fflush(options_.out);
+  std::string line;
+  int c;
+  while ((c = std::fgetc(options_.in)) != EOF && c != '\n') line += static_cast<char>(c);
+  if (c == EOF && line.empty()) {
+    std::fprintf(options_.out, "\n");
+    return std::nullopt;
+  }
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  size_t start = 0;
+  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+  return line.substr(start);
+}
+
+size_t TerminalBackend::choose(const std::u16string& question, const std::vector<std::u16string>& answers,
+                               size_t defaultIndex) {
+  if (!question.empty()) say(question);
+  if (!options_.interactive || answers.size() < 2) return defaultIndex;
+  std::u16string prompt;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    if (i) prompt += u"  ";
+    prompt += utf8ToUtf16(std::to_string(i + 1)) + u") " + answers[i];
+    if (i == defaultIndex) prompt += u" *";
+  }
+  prompt += u"\n> ";
+  for (;;) {
+    std::optional<std::string> line = readLine(prompt);
+    if (!line || line->empty()) return defaultIndex;
+    // A number, or the start of an answer's title.
+    char* end = nullptr;
+    const long n = std::strtol(line->c_str(), &end, 10);
+    if (end && *end == '\0' && n >= 1 && static_cast<size_t>(n) <= answers.size()) return static_cast<size_t>(n - 1);
+    for (size_t i = 0; i < answers.size(); ++i) {
+      const std::string title = utf8(answers[i]);
+      if (title.size() >= line->size() && strncasecmp(title.c_str(), line->c_str(), line->size()) == 0) return i;
+    }
+    say(localizedString("Please answer with one of the numbers shown, or press Enter."));
+  }
+}
+
+int TerminalBackend::runAlertPanel(const std::u16string& title, const std::u16string& message,
+                                   const std::u16string& defaultButton, const std::u16string* alternateButton,
+                                   const std::u16string* otherButton) {
+  std::vector<std::u16string> answers{defaultButton};
+  if (alternateButton) answers.push_back(*alternateButton);
+  if (otherButton) answers.push_back(*otherButton);
+  std::u16string question = title;
+  if (!message.empty()) question += u"\n" + message;
+  size_t defaultIndex = 0;
+  // Replacing asked for on the command line needs no question; without a
+  // terminal to ask, an existing file is kept otherwise.
+  if (alternateButton && title == localizedString("Replace existing file?")) {
+    if (options_.replace) {
+      say(question + u"\n-> " + defaultButton);
+      return 1;
+    }
+    if (!options_.interactive) defaultIndex = 1;
+  }
+  const size_t chosen = choose(question, answers, defaultIndex);
+  if (!options_.interactive && answers.size() > 1) say(u"-> " + answers[chosen]);
+  return chosen == 0 ? 1 : chosen == 1 ? 0 : -1;
+}
+
+void TerminalBackend::clearProgressLine() {
+  if (!lineShown_) return;
+  std::fprintf(options_.out, "\r\033[K");
+  lineShown_ = false;
+}
+
+int TerminalBackend::runModalSession(ModalSession*) {
+  if (options_.showProgress && progressLine) {
+    std::string line = utf8(progressLine());
+    std::fprintf(options_.out, "\r\033[K%s", line.c_str());
+    std::fflush(options_.out);
+    lineShown_ = true;
+  }
+  return 0;
+}
+
+void TerminalBackend::performAfterDelay0(std::function<void()> call) { pending_.push_back(std::move(call)); }
+
+void TerminalBackend::run() {
+  while (!pending_.empty() && !terminated_) {
+    std::function<void()> call = std::move(pending_.front());
+    pending_.pop_front();
+    call();
+  }
+}
+
+void TerminalBackend::setWindowHandler(Window* window, std::function<void(Window&)> handler) {
+  handlers_[window] = std::move(handler);
+}
+
+int TerminalBackend::runModalForWindow(Window& window) {
+  stopCode_.reset();
+  window.makeKeyAndOrderFront();
+  auto it = handlers_.find(&window);
+  if (it != handlers_.end()) it->second(window);
+  const int code = stopCode_.value_or(0);
+  stopCode_.reset();
+  return code;
+}
+
+void TerminalBackend::stopModalWithCode(int code) { stopCode_ = code; }
+
+ModalSession* TerminalBackend::beginModalSessionForWindow(Window& window) {
+  window.makeKeyAndOrderFront();
+  session_ = std::make_unique<ModalSession>();
+  return session_.get();
+}
+
+void TerminalBackend::endModalSession(ModalSession*) { clearProgressLine(); }
+
+void TerminalBackend::beginSheet(Window& sheet, Window&) {
+  sheet.makeKeyAndOrderFront();
+  auto it = handlers_.find(&sheet);
+  if (it != handlers_.end()) it->second(sheet);
+}
+
+void TerminalBackend::endSheet(Window&) {}
+
+void TerminalBackend::beginAlertSheet(const std::u16string& title, const std::u16string& message,
+                                      const std::u16string&, Window&) {
+  say(message.empty() ? title : title + u"\n" + message);
+}
+
+void TerminalBackend::beep() {
+  if (isatty(fileno(options_.out))) std::fputc('\a', options_.out);
+}
+
+}  // namespace vlx

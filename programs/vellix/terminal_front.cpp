@@ -1,0 +1,290 @@
+#include "programs/vellix/terminal_front.h"
+
+#include <cinttypes>
+
+#include "app/messages.h"
+#include "encodings/enc_menu_additions.h"
+#include "platform/localization.h"
+#include "prefs/keys.h"
+#include "programs/vellix/cli_options.h"
+#include "toolkit/memory_widgets.h"
+#include "toolkit/popup_tag_additions.h"
+
+namespace keys = vlx::prefs_keys;
+using vlx::localizedString;
+using vlx::utf16ToUtf8;
+using vlx::utf8ToUtf16;
+
+namespace {
+
+std::string selectedTitle(const vlx::PopUpButton& button) {
+  const vlx::MenuItem* item = button.selectedItem();
+  return item ? utf16ToUtf8(item->title) : std::string();
+}
+
+// The menu's items as "tag  short name  title" lines; separators as blank lines.
+void printMenu(FILE* out, const vlx::Menu& menu, int32_t marked) {
+  for (const vlx::MenuItem& item : menu.items()) {
+    if (item.separator) {
+      std::fprintf(out, "\n");
+      continue;
+    }
+    const bool encoding = item.representedObject == vlx::vlxEncMenuItemRepresentedObject();
+    std::fprintf(out, "%c %4d  %-10s %s\n", item.tag == marked ? '*' : ' ', item.tag,
+                 encoding ? VLXEncShortNameCString(item.tag) : "", utf16ToUtf8(item.title).c_str());
+  }
+}
+
+// The same, two items a line, for a question that follows the list.
+void printMenuInColumns(FILE* out, const vlx::Menu& menu, int32_t marked) {
+  std::vector<std::string> cells;
+  const auto flush = [&] {
+    for (size_t i = 0; i < cells.size(); i += 2)
+      std::fprintf(out, "%-40s%s\n", cells[i].c_str(), i + 1 < cells.size() ? cells[i + 1].c_str() : "");
+    cells.clear();
+  };
+  for (const vlx::MenuItem& item : menu.items()) {
+    if (item.separator) {
+      flush();
+      continue;
+    }
+    std::string title = utf16ToUtf8(item.title);
+    if (title.size() > 26) title = title.substr(0, 25) + "~";
+    char cell[96];
+    std::snprintf(cell, sizeof cell, "%c%4d %-8s %s", item.tag == marked ? '*' : ' ', item.tag,
+                  VLXEncShortNameCString(item.tag), title.c_str());
+    cells.push_back(cell);
+  }
+  flush();
+}
+
+// Picks the item that `text` names in `button`: its tag, or for encoding
+// menus its short name. False when no selectable item matches.
+bool pick(vlx::PopUpControl& button, const std::string& text) {
+  std::optional<int> tag = parseEncoding(text, false);
+  if (!tag) {
+    const std::optional<long> n = parseInteger(text);
+    if (!n) return false;
+    tag = static_cast<int>(*n);
+  }
+  const int index = NSPopupButtonVellixEnc::indexOfItemWithTag(button, *tag);
+  if (index < 0 || !button.menu().isItemSelectable(index)) return false;
+  button.selectItemAtIndex(index);
+  return true;
+}
+
+}  // namespace
+
+TerminalFront::TerminalFront(MainInterface& ui, vlx::TerminalBackend& terminal) : ui_(ui), terminal_(terminal) {
+  terminal_.setWindowHandler(ui_.askEncWindow, [this](vlx::Window&) { askEncoding(); });
+  terminal_.setWindowHandler(ui_.welcomeWindow, [this](vlx::Window&) { welcome(); });
+  terminal_.setWindowHandler(ui_.sourceEncGenTSheet, [this](vlx::Window&) { chooseGenericEncoding(); });
+  terminal_.progressLine = [this] { return progressLine(); };
+}
+
+std::u16string TerminalFront::progressLine() const {
+  const Converter& c = ui_.converter;
+  std::u16string line = c.fromText->stringValue() + u" (" + c.fromEncText->stringValue() + u") -> " +
+                        c.toText->stringValue() + u" (" + c.toEncText->stringValue() + u")";
+  const auto& progress = *static_cast<const vlx::MemoryProgressIndicator*>(c.convertProgress);
+  if (!progress.indeterminate && progress.maxValue > 0)
+    line += u"  " + utf8ToUtf16(std::to_string(static_cast<long>(progress.doubleValue)) + "/" +
+                                std::to_string(static_cast<long>(progress.maxValue))) +
+            u" " + localizedString("records");
+  return line;
+}
+
+void TerminalFront::askEncoding() {
+  Dialogs& d = ui_.dialogs;
+  const VLXEnc proposed = d.askEncEncoding;
+  if (terminal_.options().interactive) {
+    terminal_.say(u"");
+    printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed);
+  }
+  terminal_.say(localizedString("The source encoding is not sure."));
+  if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
+  if (terminal_.options().interactive) {
+    for (;;) {
+      std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
+          localizedString("Encoding (number or short name; Enter for %@, s to stop): "), {VLXEncName(proposed)}));
+      if (!line) break;
+      if (line->empty()) break;
+      if (*line == "s" || *line == "stop") {
+        d.askEncWinStop(ui_.askEncStopButton);
+        return;
+      }
+      if (pick(*d.askEncWinEncMenu, *line)) {
+        d.askEncWinEncMenu->sendAction();
+        break;
+      }
+      terminal_.say(localizedString("That encoding is not in the list."));
+    }
+  }
+  terminal_.say(localizedString("Source encoding:") + u" " + VLXEncName(d.askEncEncoding));
+  d.askEncWinGo(ui_.askEncGoButton);
+}
+
+void TerminalFront::welcome() {
+  Prefs& p = ui_.prefs;
+  terminal_.say(localizedString("Welcome to Vellix Converter."));
+  terminal_.say(localizedString(
+      "Choose the language of your books. Vellix weighs its characteristic letters to guess\n"
+      "the encoding of a text; the generic group assumes one encoding for all texts."));
+  vlx::PopUpControl& menu = *ui_.welcomeLangGroupMenu;
+  std::vector<std::u16string> titles;
+  for (const vlx::MenuItem& item : menu.menu().items()) titles.push_back(item.title);
+  const int32_t stored = static_cast<int32_t>(p.defaults().integerForKey(keys::kLanguageGroup));
+  const int current = std::max(0, NSPopupButtonVellixEnc::indexOfItemWithTag(menu, stored));
+  const size_t chosen = terminal_.choose(localizedString("Language group:"), titles, static_cast<size_t>(current));
+  menu.selectItemAtIndex(static_cast<int>(chosen));
+  menu.sendAction();
+  if (NSPopupButtonVellixEnc::tagOfSelectedItem(menu) == 0 && terminal_.options().interactive)
+    p.chooseSourceEncGenT(p.chooseSourceEncGenTWelcomeButton);
+  ui_.welcomeCloseButton->sendAction();
+}
+
+void TerminalFront::chooseGenericEncoding() {
+  Prefs& p = ui_.prefs;
+  if (terminal_.options().interactive) {
+    const VLXEnc current = NSPopupButtonVellixEnc::tagOfSelectedItem(*p.sourceEncodingGenTMenu);
+    printMenuInColumns(terminal_.options().out, p.sourceEncodingGenTMenu->menu(), current);
+    terminal_.say(localizedString("Generic text encoding: the one encoding assumed for text files."));
+    for (;;) {
+      std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
+          localizedString("Encoding (number or short name; Enter for %@): "), {VLXEncName(current)}));
+      if (!line || line->empty() || pick(*p.sourceEncodingGenTMenu, *line)) break;
+      terminal_.say(localizedString("That encoding is not in the list."));
+    }
+  }
+  p.saveSourceEncGenTButton->sendAction();
+}
+
+bool TerminalFront::printInfo(FILE* out) {
+  const Converter& c = ui_.converter;
+  if (!ui_.infoWindow->isVisible() || !c.infoWinFile) return false;
+  const auto row = [out](const char* label, const std::string& value) {
+    std::fprintf(out, "%-18s %s\n", (localizedText(label) + ":").c_str(), value.c_str());
+  };
+  row("Name", utf16ToUtf8(c.infoNameText->stringValue()));
+  row("Folder", utf16ToUtf8(c.infoWhereText->stringValue()));
+  row("Size", utf16ToUtf8(c.infoSizeText->stringValue()));
+  row("Encoding", utf16ToUtf8(c.infoEncText->stringValue()));
+  row("Target format", selectedTitle(*c.targetFmtMenu));
+  row("Target encoding", selectedTitle(*c.targetEncMenu));
+  return true;
+}
+
+void TerminalFront::printPreferences(FILE* out) {
+  Prefs& p = ui_.prefs;
+  p.showWin(nullptr);
+  const auto integer = [&p](const char* key) { return p.defaults().integerForKey(key); };
+  const auto encodingLine = [&](const char* key, const char* meaning, const char* zeroMeaning) {
+    const int64_t v = integer(key);
+    std::string value = v == 0 && zeroMeaning ? localizedText(zeroMeaning)
+                                              : utf16ToUtf8(VLXEncName(static_cast<VLXEnc>(v)));
+    std::fprintf(out, "%-26s %-5" PRId64 " %s\n%-32s (%s)\n", key, v, value.c_str(), "",
+                 localizedText(meaning).c_str());
+  };
+  const auto menuLine = [&](const char* key, const vlx::PopUpControl& menu, const char* meaning) {
+    std::fprintf(out, "%-26s %-5" PRId64 " %s\n%-32s (%s)\n", key, integer(key), selectedTitle(menu).c_str(), "",
+                 localizedText(meaning).c_str());
+  };
+  const auto flagLine = [&](const char* key, const char* meaning) {
+    std::fprintf(out, "%-26s %-5s %s\n", key, integer(key) ? "yes" : "no", localizedText(meaning).c_str());
+  };
+  encodingLine(keys::kSourceVellixEncoding, "encoding of the databases read", "guess");
+  encodingLine(keys::kSourceTextEncoding, "encoding of the text files read", "guess");
+  menuLine(keys::kLanguageGroup, *p.langGroupMenu, "language group whose letters the guess weighs");
+  encodingLine(keys::kSourceTextGenericEncoding, "the one text encoding of the generic language group", nullptr);
+  const bool zentraMissing = integer(keys::kTargetVellixEncoding) == 0 && VLXEncFromZentra() == 0;
+  if (zentraMissing)
+    encodingLine(keys::kTargetVellixEncoding, "encoding of the databases written",
+                 "follow the Zentra tool, which is not set up");
+  else
+    encodingLine(keys::kTargetVellixEncoding, "encoding of the databases written", "follow the Zentra tool");
+  encodingLine(keys::kTargetTextEncoding, "encoding of the text files written", nullptr);
+  menuLine(keys::kTargetFormat, *p.targetFormatMenu, "format to convert to");
+  flagLine(keys::kAskNotSure, "ask about a guess less sure than the threshold");
+  std::fprintf(out, "%-26s %-5" PRId64 " %s\n", keys::kAskNotSureValue, integer(keys::kAskNotSureValue),
+               localizedText("the threshold, in percent").c_str());
+  flagLine(keys::kOpenInHSM, "hand new databases to HotSync Manager");
+  flagLine(keys::kCompress, "compress the records of databases written");
+  flagLine(keys::kAutoQuit, "quit after converting the files the desktop program was opened with");
+  p.prefsWin->close();
+}
+
+void TerminalFront::printEncodingMenus(FILE* out) {
+  vlx::Menu computer;
+  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(computer, VLXPlatformComputer, true);
+  std::fprintf(out, "%s\n\n", localizedText("Text files (the computer):").c_str());
+  printMenu(out, computer, -1);
+  vlx::Menu handheld;
+  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(handheld, VLXPlatformPalm, true);
+  std::fprintf(out, "\n%s\n\n", localizedText("Vellix databases (the handheld):").c_str());
+  printMenu(out, handheld, -1);
+}
+
+int TerminalFront::setPreference(const std::string& key, const std::string& value, std::string& error) {
+  Prefs& p = ui_.prefs;
+  p.showWin(nullptr);
+  const auto flag = [&](vlx::CheckBox* box) -> int {
+    if (value == "yes" || value == "1" || value == "true" || value == "on") box->setState(true);
+    else if (value == "no" || value == "0" || value == "false" || value == "off") box->setState(false);
+    else return error = localizedText("'%s' is not yes or no", {value}), 2;
+    box->sendAction();
+    return 0;
+  };
+  const auto menu = [&](vlx::PopUpControl* button, std::optional<int> tag) -> int {
+    const int index = tag ? NSPopupButtonVellixEnc::indexOfItemWithTag(*button, *tag) : -1;
+    if (index < 0 || !button->menu().isItemSelectable(index))
+      return error = localizedText("'%s' is not a value of %s (see --list-encodings and --help)", {value, key}), 2;
+    button->selectItemAtIndex(index);
+    button->sendAction();
+    return 0;
+  };
+  const auto number = [&]() -> std::optional<int> {
+    const std::optional<long> n = parseInteger(value);
+    if (!n) return std::nullopt;
+    return static_cast<int>(*n);
+  };
+  int status;
+  if (key == keys::kSourceTextEncoding) status = menu(p.sourceEncodingTMenu, parseEncoding(value, true));
+  else if (key == keys::kSourceVellixEncoding) status = menu(p.sourceEncodingPMenu, parseEncoding(value, true));
+  else if (key == keys::kTargetTextEncoding) status = menu(p.targetEncodingTMenu, parseEncoding(value, false));
+  else if (key == keys::kTargetVellixEncoding)
+    status = menu(p.targetEncodingPMenu, value == "zentra" ? std::optional<int>(0) : parseEncoding(value, true));
+  else if (key == keys::kLanguageGroup) status = menu(p.langGroupMenu, number());
+  else if (key == keys::kTargetFormat) status = menu(p.targetFormatMenu, parseTargetFormat(value));
+  else if (key == keys::kAskNotSure) status = flag(p.askButton);
+  else if (key == keys::kOpenInHSM) status = flag(p.openInHSMButton);
+  else if (key == keys::kCompress) status = flag(p.compressButton);
+  else if (key == keys::kAutoQuit) status = flag(p.autoQuitButton);
+  else if (key == keys::kAskNotSureValue) {
+    p.askCombo->setStringValue(utf8ToUtf16(value));
+    p.askCombo->sendAction();
+    status = 0;
+  } else if (key == keys::kSourceTextGenericEncoding) {
+    if (!p.chooseSourceEncGenTButton->isEnabled()) {
+      error = localizedText("the generic text encoding is used only with the generic language group (LanguageGroup=0)");
+      status = 1;
+    } else {
+      std::optional<int> tag = parseEncoding(value, false);
+      const int index = tag ? NSPopupButtonVellixEnc::indexOfItemWithTag(*p.sourceEncodingGenTMenu, *tag) : -1;
+      if (index < 0) {
+        error = localizedText("'%s' is not a text encoding (see --list-encodings)", {value});
+        status = 2;
+      } else {
+        p.sourceEncodingGenTMenu->selectItemAtIndex(index);
+        p.saveSourceEncGenT(p.saveSourceEncGenTButton);
+        status = 0;
+      }
+    }
+  } else {
+    error = localizedText("unknown setting '%s' (see --preferences)", {key});
+    status = 2;
+  }
+  // A refused change leaves the stored value as it was.
+  if (status == 0 && !p.revertButton->isEnabled()) status = 1;
+  p.prefsWin->close();
+  return status;
+}

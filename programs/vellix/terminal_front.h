@@ -1,0 +1,34 @@
+// The converter's interface in a terminal: the prompts that stand in for the
+// encoding question, the welcome panel and the generic encoding sheet, the
+// progress line, and the printed forms of the information panel, the
+// preferences and the encoding menus.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "app/main_interface.h"
+#include "programs/vellix/terminal_backend.h"
+
+class TerminalFront {
+ public:
+  TerminalFront(MainInterface& ui, vlx::TerminalBackend& terminal);
+
+  // Prints the information panel; false when it shows no file.
+  bool printInfo(FILE* out);
+  void printPreferences(FILE* out);
+  static void printEncodingMenus(FILE* out);
+  // Changes one setting through the preferences window's controls. Returns
+  // 0 when it is stored, 1 when the window refused it, 2 for an unknown key
+  // or value (the message goes to `error`).
+  int setPreference(const std::string& key, const std::string& value, std::string& error);
+
+ private:
+  void askEncoding();
+  void welcome();
+  void chooseGenericEncoding();
+  std::u16string progressLine() const;
+
+  MainInterface& ui_;
+  vlx::TerminalBackend& terminal_;
+};

@@ -1,0 +1,126 @@
+// The workspace and the service check against real files: desktop entries
+// in a temporary XDG_DATA_HOME (the hand-over of new databases to an
+// application named HotSync Manager), and where the desktop is told of
+// Vellix Service and where its program is.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_config_home.h"
+#include "toolkit/desktop_services.h"
+#include "toolkit/desktop_workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vlx::testing::TempConfigHome;
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  DesktopTest() {
+    env.set("XDG_DATA_HOME", home.root() + "/data");
+    env.set("XDG_DATA_DIRS", home.root() + "/system1:" + home.root() + "/system2");
+    record = home.root() + "/record";
+  }
+  void writeFile(const std::string& path, const std::string& text, fs::perms perms = fs::perms::owner_read |
+                                                                                       fs::perms::owner_write) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    fs::permissions(path, perms);
+  }
+  // A program at `path` that writes its arguments, one a line, to `record`
+  // (whole, before the file appears).
+  void writeRecorder(const std::string& path) {
+    writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".new' && mv '" + record + ".new' '" + record + "'\n",
+              fs::perms::owner_all);
+  }
+  std::string waitForRecord() {
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(10000);
+    return TempConfigHome::readFile(record);
+  }
+
+  TempConfigHome home;
+  vlx::testing::ScopedEnv env;
+  std::string record;
+};
+
+TEST_F(DesktopTest, HotSyncManagerGetsTheFileThroughItsEntrysExecLine) {
+  const std::string program = home.root() + "/Palm Desktop/hotsync";
+  writeRecorder(program);
+  const std::string file = home.root() + "/books/my \"book\" $1.pdb";
+  struct Case {
+    const char* exec;  // after the quoted program
+    std::string expected;
+  };
+  const Case cases[] = {
+      {" --install %f", "--install\n" + file + "\n"},
+      {" %F", file + "\n"},
+      {" %u", file + "\n"},
+      {" %U --then-more", file + "\n--then-more\n"},
+      {" 100%% %f", "100%\n" + file + "\n"},
+      {" --name=%c \"two words\" %f", "--name=HotSync Manager\ntwo words\n" + file + "\n"},
+      {" \"a \\\\\"quoted\\\\\" word\" %f", "a \"quoted\" word\n" + file + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec);
+    writeFile(home.root() + "/data/applications/palm/hotsync.desktop",
+              "[Desktop Entry]\nType=Application\nName=HotSync Manager\nExec=\"" + program + "\"" + c.exec + "\n");
+    fs::remove(record);
+    EXPECT_TRUE(vlx::DesktopWorkspace().openFile(file, "HotSync Manager", true));
+    EXPECT_EQ(waitForRecord(), c.expected);
+  }
+}
+
+TEST_F(DesktopTest, WithoutAnEntryOfThatNameNothingIsStarted) {
+  const std::string program = home.root() + "/hotsync";
+  writeRecorder(program);
+  // Other names, and the right name hidden, do not count.
+  writeFile(home.root() + "/data/applications/other.desktop",
+            "[Desktop Entry]\nType=Application\nName=HotSync Manager 2\nExec=" + program + " %f\n");
+  writeFile(home.root() + "/system1/applications/hidden.desktop",
+            "[Desktop Entry]\nType=Application\nName=HotSync Manager\nHidden=true\nExec=" + program + " %f\n");
+  EXPECT_FALSE(vlx::DesktopWorkspace().openFile(home.root() + "/book.pdb", "HotSync Manager", true));
+  usleep(200000);
+  EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(DesktopTest, TheServiceIsOfferedWhenItsEntryOrBusServiceIsInADataFolder) {
+  struct Case {
+    const char* file;  // below the temporary root; nothing when empty
+    bool offered;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"data/applications/org.vellix.VellixService.desktop", true},
+      {"system2/applications/org.vellix.VellixService.desktop", true},
+      {"system1/dbus-1/services/org.vellix.VellixService.service", true},
+      {"data/applications/org.vellix.VellixConverter.desktop", false},
+      {"data/kio/servicemenus/org.vellix.VellixService.desktop", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const char* dir : {"data", "system1", "system2"}) fs::remove_all(home.root() + "/" + dir);
+    if (*c.file) writeFile(home.root() + "/" + c.file, "[Desktop Entry]\n");
+    EXPECT_EQ(vlx::XdgDesktopServices().offersDatabaseToText(), c.offered);
+  }
+}
+
+TEST_F(DesktopTest, TheServiceExecutableIsAnExecutableFileBesideTheProgram) {
+  const std::string folder = home.root() + "/bin";
+  fs::create_directories(folder);
+  vlx::XdgDesktopServices services(folder);
+  EXPECT_EQ(services.serviceExecutable(), std::nullopt);
+  writeFile(folder + "/vellix-service", "#!/bin/sh\n");
+  EXPECT_EQ(services.serviceExecutable(), std::nullopt) << "not executable";
+  fs::permissions(folder + "/vellix-service", fs::perms::owner_exec, fs::perm_options::add);
+  EXPECT_EQ(services.serviceExecutable(), folder + "/vellix-service");
+  // By default: beside the running program, where this test has none.
+  EXPECT_EQ(vlx::XdgDesktopServices().serviceExecutable(), std::nullopt);
+}
+
+}  // namespace

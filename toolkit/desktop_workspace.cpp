@@ -1,0 +1,223 @@
+#include "toolkit/desktop_workspace.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/localization.h"
+
+extern char** environ;
+
+namespace vlx {
+
+namespace {
+
+// A string value with its escapes (\s, \n, \t, \r, \\) resolved; a
+// backslash before any other character is kept, as entries written with a
+// single backslash before a quote still mean the quote's escape in Exec.
+std::string unescapeValue(const std::string& raw) {
+  std::string value;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 >= raw.size()) {
+      value += raw[i];
+      continue;
+    }
+    switch (const char c = raw[++i]) {
+      case 's': value += ' '; break;
+      case 'n': value += '\n'; break;
+      case 't': value += '\t'; break;
+      case 'r': value += '\r'; break;
+      case '\\': value += '\\'; break;
+      default:
+        value += '\\';
+        value += c;
+    }
+  }
+  return value;
+}
+
+// The keys of the [Desktop Entry] group, their values unescaped.
+std::vector<std::pair<std::string, std::string>> entryKeys(const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::ifstream in(file);
+  bool inGroup = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == '[') {
+      inGroup = line == "[Desktop Entry]";
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!inGroup || eq == std::string::npos || line[0] == '#') continue;
+    std::string key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    size_t v = eq + 1;
+    while (v < line.size() && line[v] == ' ') ++v;
+    keys.emplace_back(key, unescapeValue(line.substr(v)));
+  }
+  return keys;
+}
+
+std::string valueOf(const std::vector<std::pair<std::string, std::string>>& keys, const std::string& key) {
+  for (const auto& [k, v] : keys)
+    if (k == key) return v;
+  return {};
+}
+
+bool runAndWait(const std::vector<std::string>& argv, int* status) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  while (waitpid(pid, status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> xdgDataDirs() {
+  std::vector<std::string> dirs;
+  const char* home = std::getenv("XDG_DATA_HOME");
+  if (home && *home)
+    dirs.push_back(home);
+  else if (const char* h = std::getenv("HOME"))
+    dirs.push_back(std::string(h) + "/.local/share");
+  const char* sys = std::getenv("XDG_DATA_DIRS");
+  std::stringstream list(sys && *sys ? sys : "/usr/local/share:/usr/share");
+  for (std::string dir; std::getline(list, dir, ':');)
+    if (!dir.empty()) dirs.push_back(dir);
+  return dirs;
+}
+
+std::optional<std::string> findDesktopEntryNamed(const std::string& appName) {
+  for (const std::string& dir : xdgDataDirs()) {
+    std::error_code ec;
+    const std::filesystem::path apps = std::filesystem::path(dir) / "applications";
+    for (std::filesystem::recursive_directory_iterator it(apps, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->path().extension() != ".desktop") continue;
+      const auto keys = entryKeys(it->path().string());
+      if (valueOf(keys, "Name") == appName && valueOf(keys, "Hidden") != "true") return it->path().string();
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> expandExec(const std::string& exec, const std::string& path,
+                                                   const std::string& name, const std::string& icon,
+                                                   const std::string& entryPath) {
+  // Split into arguments: blanks separate, double quotes group, and inside
+  // quotes a backslash escapes ", `, $ and \.
+  std::vector<std::pair<std::string, bool>> words;  // (text, was quoted)
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\' && i + 1 < exec.size()) {
+        word += exec[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.emplace_back(word, false);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (inWord) words.emplace_back(word, false);
+
+  std::vector<std::string> argv;
+  for (const auto& [text, unused] : words) {
+    (void)unused;
+    if (text == "%f" || text == "%F" || text == "%u" || text == "%U") {
+      argv.push_back(path);
+      continue;
+    }
+    if (text == "%i") {
+      if (!icon.empty()) {
+        argv.push_back("--icon");
+        argv.push_back(icon);
+      }
+      continue;
+    }
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '%' || i + 1 >= text.size()) {
+        out += text[i];
+        continue;
+      }
+      const char code = text[++i];
+      if (code == '%') out += '%';
+      else if (code == 'c') out += name;
+      else if (code == 'k') out += entryPath;
+      else if (code == 'f' || code == 'u') out += path;
+      // The deprecated codes and the others expand to nothing.
+    }
+    if (!out.empty() || text.empty()) argv.push_back(out);
+  }
+  if (argv.empty()) return std::nullopt;
+  return argv;
+}
+
+bool spawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  // An intermediate child starts the program and ends at once, so the
+  // program is never a child of ours to reap later.
+  const pid_t middle = fork();
+  if (middle < 0) return false;
+  if (middle == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    _exit(posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(middle, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DesktopWorkspace::openFile(const std::string& path, const std::string& appName, bool) {
+  const std::optional<std::string> entry = findDesktopEntryNamed(appName);
+  if (!entry) return false;
+  const auto keys = entryKeys(*entry);
+  const auto argv = expandExec(valueOf(keys, "Exec"), path, valueOf(keys, "Name"), valueOf(keys, "Icon"), *entry);
+  return argv && spawnDetached(*argv);
+}
+
+bool DesktopWorkspace::openURL(const std::string& url) {
+  int status = 0;
+  return runAndWait({"xdg-open", url}, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::u16string DesktopWorkspace::displayNameAtPath(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const size_t slash = trimmed.find_last_of('/');
+  return utf8ToUtf16(slash == std::string::npos || trimmed == "/" ? trimmed : trimmed.substr(slash + 1));
+}
+
+std::optional<std::vector<std::u16string>> DesktopWorkspace::componentsToDisplayForPath(const std::string&) {
+  return std::nullopt;
+}
+
+}  // namespace vlx

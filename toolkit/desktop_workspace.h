@@ -1,0 +1,39 @@
+// The workspace on a Linux desktop: an application named by its desktop
+// entry's Name opens a file (its Exec line run with the field codes
+// expanded), xdg-open opens URLs, and names are the file system's own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/widgets.h"
+
+namespace vlx {
+
+class DesktopWorkspace : public Workspace {
+ public:
+  bool openFile(const std::string& path, const std::string& appName, bool deactivate) override;
+  bool openURL(const std::string& url) override;
+  std::u16string displayNameAtPath(const std::string& path) override;
+  std::optional<std::vector<std::u16string>> componentsToDisplayForPath(const std::string& path) override;
+};
+
+// The XDG data folders in their order of precedence: the user's
+// (XDG_DATA_HOME, else ~/.local/share), then XDG_DATA_DIRS (by default
+// /usr/local/share:/usr/share).
+std::vector<std::string> xdgDataDirs();
+// The desktop entry whose Name is `appName`, searched in the XDG data folders
+// in their order of precedence; its path, or nothing.
+std::optional<std::string> findDesktopEntryNamed(const std::string& appName);
+// The command line of a desktop entry's Exec value for opening `path`: the
+// value split into arguments by its quoting rules, the field codes expanded.
+// Nothing when the value is malformed.
+std::optional<std::vector<std::string>> expandExec(const std::string& exec, const std::string& path,
+                                                   const std::string& name, const std::string& icon,
+                                                   const std::string& entryPath);
+// Starts `argv` without waiting for it; the child is reaped at once by an
+// intermediate process. False when it cannot be started.
+bool spawnDetached(const std::vector<std::string>& argv);
+
+}  // namespace vlx

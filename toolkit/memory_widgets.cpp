@@ -1,0 +1,65 @@
+#include "toolkit/memory_widgets.h"
+
+namespace vlx {
+
+void MemoryWindow::makeKeyAndOrderFront() {
+  visible_ = true;
+  key_ = true;
+  ++orderFrontCount;
+}
+
+void MemoryWindow::close() {
+  if (!visible_) return;
+  if (onWillClose) onWillClose();
+  visible_ = false;
+  key_ = false;
+}
+
+int MemoryPopUpButton::indexOfSelectedItem() const {
+  return selected_ >= 0 && selected_ < menu_.numberOfItems() ? selected_ : -1;
+}
+
+bool MemoryPopUpButton::pickTag(int32_t tag) {
+  for (int i = 0; i < menu_.numberOfItems(); ++i) {
+    if (menu_.itemAtIndex(i).tag == tag && menu_.isItemSelectable(i)) {
+      selected_ = i;
+      sendAction();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<int32_t> MemoryPopUpButton::tags() const {
+  std::vector<int32_t> out;
+  for (const MenuItem& item : menu_.items()) out.push_back(item.separator ? 0 : item.tag);
+  return out;
+}
+
+std::unique_ptr<Window> MemoryWidgetFactory::makeWindow(const char*, const std::u16string& title) {
+  return std::make_unique<MemoryWindow>(title);
+}
+std::unique_ptr<TextField> MemoryWidgetFactory::makeTextField(Window* on, const char*) {
+  return std::make_unique<MemoryTextField>(on);
+}
+std::unique_ptr<CheckBox> MemoryWidgetFactory::makeCheckBox(Window* on, const char*, const std::u16string& title) {
+  return std::make_unique<MemoryCheckBox>(on, title);
+}
+std::unique_ptr<Button> MemoryWidgetFactory::makeButton(Window* on, const char*, const std::u16string& title) {
+  return std::make_unique<MemoryButton>(on, title);
+}
+std::unique_ptr<ComboBox> MemoryWidgetFactory::makeComboBox(Window* on, const char*) {
+  return std::make_unique<MemoryComboBox>(on);
+}
+std::unique_ptr<PopUpControl> MemoryWidgetFactory::makePopUpButton(Window* on, const char*) {
+  return std::make_unique<MemoryPopUpButton>(on);
+}
+std::unique_ptr<ImageView> MemoryWidgetFactory::makeImageView(Window* on, const char*) {
+  return std::make_unique<MemoryImageView>(on);
+}
+
+std::unique_ptr<ProgressIndicator> MemoryWidgetFactory::makeProgressIndicator(Window*, const char*) {
+  return std::make_unique<MemoryProgressIndicator>();
+}
+
+}  // namespace vlx
