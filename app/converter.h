@@ -102,12 +102,20 @@ class Converter {
   // Files of the processed groups that were not converted: failed, refused
   // or skipped (a front end turns this into its exit status).
   int filesNotConverted = 0;
+  // A conversion that cannot write some characters of the text in the target
+  // encoding (they become "?") goes ahead without asking. Off: the user is
+  // asked, and the default answer keeps the file unconverted.
+  bool allowLoss = false;
 
   // The folder line of the information panel: "Disk:Users:me:" and the like.
   std::u16string folderLine(const std::string& filename);
 
  private:
   bool convertOneOfGroup(const std::string& filename, int typeRule);
+  // Whether the conversion of `source`, which lost characters (convTable's
+  // losses), may be written: the user is asked, told which encodings of the
+  // target side hold the whole `text`.
+  bool acceptLoss(const std::string& source, VLXType type1, VLXEnc enc1, const std::u16string& text);
   // The standardized `filename` in `filename0`; false (after the alert for a
   // read failure) when it does not fit in 1023 bytes.
   bool sourcePath(const std::string& filename, char (&filename0)[kPathBufferSize]);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/converter.h"
 #include "app/dialogs.h"
@@ -42,7 +44,59 @@ bool isRegularFile(const char* path) {
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The whole text of the open source `doc0` in `enc0`, for telling which
+// encodings hold it; empty when it cannot be read.
+std::u16string sourceText(FILE* doc0, VLXType type0, VLXEnc enc0, SourceSample& sample) {
+  ConversionTable decoder;
+  if (doc0 == nullptr || !decoder.setEncodingsSource(enc0, VLXEncUTF16)) return {};
+  std::u16string text;
+  if (type0 == VLXTypeDatabase) {
+    if (pdbDocConvert(doc0, &sample.dbHeader, &sample.docHeader, nullptr, &text, VLXTypeText, &decoder) != 0)
+      return {};
+    return text;
+  }
+  std::string bytes;
+  if (std::fseek(doc0, 0, SEEK_SET) != 0) return {};
+  char block[65536];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, doc0)) > 0;) bytes.append(block, n);
+  if (bytes.size() > UINT32_MAX) return {};
+  std::optional<std::u16string> decoded =
+      decoder.stringWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  return decoded ? std::move(*decoded) : std::u16string();
+}
+
 }  // namespace
+
+bool Converter::acceptLoss(const std::string& source, VLXType type1, VLXEnc enc1, const std::u16string& text) {
+  const vlx::EncodingLoss& loss = convTable->losses();
+  std::u16string shown;
+  for (size_t i = 0; i < loss.characters.size(); ++i) {
+    const bool trail = loss.characters[i] >= 0xDC00 && loss.characters[i] <= 0xDFFF;
+    if (!shown.empty() && !trail) shown += u" ";
+    shown += loss.characters[i];
+  }
+  std::u16string message = vlx::formatMessage(
+      vlx::localizedString("%@ characters would become \"?\"."), {vlx::utf8ToUtf16(std::to_string(loss.count))});
+  if (!shown.empty())
+    message += u" " + vlx::formatMessage(vlx::localizedString("Among them: %@"), {shown});
+  const std::vector<VLXEnc> holding =
+      VLXEncsHoldingText(text, type1 == VLXTypeDatabase ? VLXPlatformPalm : VLXPlatformComputer, 3);
+  if (!holding.empty()) {
+    std::u16string names;
+    for (VLXEnc enc : holding) names += (names.empty() ? u"" : u", ") + VLXEncName(enc);
+    message += u"\n" + vlx::formatMessage(holding.size() == 1 ? vlx::localizedString("%@ holds every character.")
+                                                               : vlx::localizedString("%@ hold every character."),
+                                           {names});
+  }
+  // Converting anyway is the other button, not the alternate one, so that
+  // Escape, like Enter, keeps the file unconverted.
+  const std::u16string convertAnyway = vlx::localizedString("Convert Anyway");
+  const int answer = vlx::platformBackend().runAlertPanel(
+      vlx::formatMessage(vlx::localizedString("Some characters of %@ cannot be written in %@."),
+                         {vlx::utf8ToUtf16(vlx::lastPathComponent(source)), VLXEncName(enc1)}),
+      message, vlx::localizedString("Don't Convert"), nullptr, &convertAnyway);
+  return answer == -1;
+}
 
 bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXType type1, VLXEnc enc1,
                             const std::string& filename) {
@@ -126,6 +180,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
     convTable = std::make_unique<ConversionTable>();
   }
   if (err == 0 && !convTable->setEncodingsSource(enc0, enc1)) err = VLXErrConvert;
+  if (err == 0) convTable->resetLosses();
   if (err == 0) {
     if (type0 == VLXTypeDatabase) {
       err = pdbDocConvert(doc0, &sample.dbHeader, &sample.docHeader, output->stream(), nullptr, type1,
@@ -137,8 +192,15 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
                           session, convertProgress);
     }
   }
+  // Characters the target encoding cannot hold became "?": nothing takes the
+  // file's place unless the user agrees.
+  bool refused = false;
+  if (err == 0 && convTable->losses().count > 0 && !allowLoss) {
+    std::u16string text = fileText != nullptr ? *fileText : sourceText(doc0, type0, enc0, sample);
+    refused = !acceptLoss(filename, type1, enc1, text);
+  }
   if (output) {
-    if (err == 0) {
+    if (err == 0 && !refused) {
       if (!output->commit()) err = VLXErrWrite;
     } else {
       output->discard();
@@ -147,6 +209,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   docClose(doc0);
   endSession();
 
+  if (refused) return false;
   if (err == 0) {
     if (type1 == VLXTypeDatabase && prefs->doOpenInHSM())
       services_.workspace->openFile(file1str, "HotSync Manager", true);

@@ -20,6 +20,7 @@ set(VELLIX_PUBLIC_HEADERS
   engine/errors.h
   engine/file_type.h
   engine/sampling.h
+  platform/encoding_loss.h
   platform/export.h
   docreader/document_reader.h
   platform/localization.h

@@ -46,6 +46,23 @@ void mapBytes(const uint8_t* map, uint8_t* bytes, uint32_t n) {
   for (; i < n; ++i) bytes[i] = map[bytes[i]];
 }
 
+// Marks the bytes that `map` writes as "?" for a character of the source, and
+// the character each stands for (0 when it decodes to none on its own).
+// Returns how many there are.
+int findLossyBytes(const uint8_t* map, NSStringEncoding sourceEnc, bool* lossy, char32_t* lostChar) {
+  int count = 0;
+  for (int i = 0; i < 256; ++i) {
+    lossy[i] = map[i] == kQuestionMark && i != kQuestionMark;
+    lostChar[i] = 0;
+    if (!lossy[i]) continue;
+    ++count;
+    const uint8_t byte = static_cast<uint8_t>(i);
+    std::optional<std::u16string> single = vlx::decodeBytes(sourceEnc, &byte, 1);
+    if (single && single->size() == 1) lostChar[i] = (*single)[0];
+  }
+  return count;
+}
+
 }  // namespace
 
 ConversionTable::ConversionTable() = default;
@@ -65,6 +82,8 @@ ConversionTable* ConversionTable::setEncodingsSource(VLXEnc source, VLXEnc targe
   if (isOK() && source == sourceEncID && target == targetEncID) return this;
 
   noTable = false;
+  lossyBytes_ = 0;
+  resetLosses();
   sourceEnc = VLXEncToNSStringEncoding(source);
   targetEnc = VLXEncToNSStringEncoding(target);
   sourceEncID = source;
@@ -90,6 +109,7 @@ ConversionTable* ConversionTable::setEncodingsSource(VLXEnc source, VLXEnc targe
     std::optional<std::string> bytes = vlx::encodeString(targetEnc, *text, true);
     if (bytes && bytes->size() == 256) {
       std::memcpy(convTable, bytes->data(), 256);
+      lossyBytes_ = findLossyBytes(convTable, sourceEnc, lossy_, lostChar_);
       return this;
     }
   }
@@ -105,7 +125,34 @@ ConversionTable* ConversionTable::setEncodingsSource(VLXEnc source, VLXEnc targe
     }
     convTable[i] = mapped;
   }
+  lossyBytes_ = findLossyBytes(convTable, sourceEnc, lossy_, lostChar_);
   return this;
+}
+
+void ConversionTable::resetLosses() {
+  losses_ = vlx::EncodingLoss();
+  std::memset(noted_, 0, sizeof noted_);
+}
+
+void ConversionTable::countLostBytes(const uint8_t* bytes, size_t n) {
+  if (!mapLosesCharacters()) return;
+  uint64_t lost = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t b = bytes[i];
+    if (!lossy_[b]) continue;
+    ++lost;
+    if (!noted_[b]) {
+      noted_[b] = true;
+      vlx::EncodingLoss one;
+      if (lostChar_[b] != 0)
+        one.note(lostChar_[b]);
+      else
+        one.noteUnnamed();
+      losses_.add(one);
+      --lost;
+    }
+  }
+  losses_.noteUnnamed(lost);
 }
 
 const uint8_t* ConversionTable::table() const {
@@ -130,7 +177,7 @@ uint8_t* ConversionTable::convertBytes(uint8_t* bytes, uint32_t* length, bool fo
     std::optional<std::u16string> text = stringWithBytes(bytes, *length);
     if (!text) return nullptr;
     std::optional<std::string> encoded =
-        NSStringTAVOAdditionsDataForceLF::dataUsingEncoding(*text, targetEnc, true, forceLF);
+        vlx::encodeForceLF(*text, targetEnc, true, forceLF, &losses_);
     if (!encoded || encoded->size() > std::numeric_limits<uint32_t>::max()) return nullptr;
     uint32_t n = static_cast<uint32_t>(encoded->size());
     uint8_t* result = bytes;
@@ -145,6 +192,7 @@ uint8_t* ConversionTable::convertBytes(uint8_t* bytes, uint32_t* length, bool fo
   }
 
   const uint32_t n = *length;
+  countLostBytes(bytes, n);
   if (!forceLF) {
     mapBytes(convTable, bytes, n);
     return bytes;
@@ -182,7 +230,7 @@ char* ConversionTable::convertCString(char* string) {
 std::optional<std::string> ConversionTable::convertString(const std::u16string& string,
                                                           bool forceLF) {
   if (targetEnc == 0) return std::nullopt;
-  return NSStringTAVOAdditionsDataForceLF::dataUsingEncoding(string, targetEnc, true, forceLF);
+  return vlx::encodeForceLF(string, targetEnc, true, forceLF, &losses_);
 }
 
 std::optional<std::u16string> ConversionTable::stringWithBytes(const uint8_t* bytes,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "encodings/registry.h"
+#include "platform/encoding_loss.h"
 #include "platform/export.h"
 
 class VLX_EXPORT ConversionTable {
@@ -53,11 +54,30 @@ class VLX_EXPORT ConversionTable {
 
   bool isOK() const;
 
+  // What the conversions since the pair was set (or since resetLosses) could
+  // not write in the target encoding: the characters that became "?" after
+  // their plain forms were tried. Names converted in place are not counted.
+  const vlx::EncodingLoss& losses() const { return losses_; }
+  void resetLosses();
+  // For callers that apply table() themselves: whether the map writes "?" for
+  // a character of the source, and counting those among `n` source bytes
+  // (before they are mapped).
+  bool mapLosesCharacters() const { return !noTable && lossyBytes_ != 0; }
+  void countLostBytes(const uint8_t* bytes, size_t n);
+
  private:
+
   NSStringEncoding sourceEnc = 0;
   NSStringEncoding targetEnc = 0;
   VLXEnc sourceEncID = 0;
   VLXEnc targetEncID = 0;
   uint8_t convTable[256] = {};
   bool noTable = false;
+  // The bytes the map writes as "?" for a character, and the character each
+  // stands for (0 when it has none on its own).
+  bool lossy_[256] = {};
+  char32_t lostChar_[256] = {};
+  bool noted_[256] = {};
+  int lossyBytes_ = 0;
+  vlx::EncodingLoss losses_;
 };

@@ -1,6 +1,10 @@
 // The language group tables and their lookup functions.
 #include "encodings/lang_groups.h"
+
+#include <algorithm>
+
 #include "encodings/lang_groups_internal.h"
+#include "platform/charset.h"
 
 namespace vlx {
 
@@ -168,4 +172,29 @@ const uint8_t* VLXLangGroupEncSample(VLXLangGroup group, VLXEnc enc, int32_t lis
     if (encs[2 + i] == enc) return vlx::langGroupEncSamples[group][i][list == 0 ? 0 : 1];
   }
   return nullptr;
+}
+
+std::vector<VLXEnc> VLXEncsHoldingText(const std::u16string& text, VLXPlatform platform, size_t most) {
+  std::vector<VLXEnc> order;
+  auto add = [&order](VLXEnc enc) {
+    if (enc != 0 && std::find(order.begin(), order.end(), enc) == order.end()) order.push_back(enc);
+  };
+  const bool database = platform == VLXPlatformPalm;
+  if (!database) add(VLXEncUTF8);
+  for (VLXLangGroup group = VLXLangGroupCE; group <= VLXLangGroupCyrillic; ++group) {
+    add(VLXLangGroupEnc(group, VLXPlatformPalm, VLXLangGroupEncBasicIdx(group)));
+    for (uint32_t i = 0; i < VLXLangGroupEncCount(group, platform); ++i) add(VLXLangGroupEnc(group, platform, i));
+  }
+  for (VLXEnc enc = 1; enc < VLXEncFiltered; ++enc) add(enc);
+
+  std::vector<VLXEnc> holding;
+  for (VLXEnc enc : order) {
+    if (holding.size() >= most) break;
+    if (!VLXEncIsAvailable(enc) || (database && VLXEncPlatform(enc) == VLXPlatformComputer)) continue;
+    // Held once the characters with plain forms have them: nothing is lost.
+    vlx::EncodingLoss loss;
+    if (vlx::encodeString(VLXEncToNSStringEncoding(enc), text, true, &loss) && loss.count == 0)
+      holding.push_back(enc);
+  }
+  return holding;
 }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "encodings/registry.h"
 #include "platform/export.h"
@@ -46,3 +48,10 @@ VLX_API uint32_t VLXLangGroupEncBasicIdx(VLXLangGroup group);
 // among the group's entries, or an undefined group, gives null.
 VLX_API const uint8_t* VLXLangGroupEncSample(VLXLangGroup group, VLXEnc enc, int32_t list);
 
+// Encodings that hold every character of `text` (the plain forms of
+// typographic characters counting as held), for a file on `platform`
+// (VLXPlatformPalm: a database; otherwise a text file), best first: UTF-8
+// for a text file, then the candidates of the language groups in order, each
+// group's basic encoding before its others, then every other encoding. At
+// most `most` of them.
+std::vector<VLXEnc> VLXEncsHoldingText(const std::u16string& text, VLXPlatform platform, size_t most);

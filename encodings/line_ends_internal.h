@@ -4,6 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
+
+#include "encodings/registry.h"
+#include "platform/encoding_loss.h"
 
 namespace vlx {
 
@@ -29,5 +34,10 @@ template <typename Unit>
 size_t lineEndsToLF(Unit* units, size_t length) {
   return lineEndsToLF(units, length, [](Unit unit) { return unit; });
 }
+
+// NSStringTAVOAdditionsDataForceLF::dataUsingEncoding, counting in `loss` what a
+// lossy encoding could not write.
+std::optional<std::string> encodeForceLF(const std::u16string& string, NSStringEncoding encoding,
+                                         bool allowLossyConversion, bool forceLF, EncodingLoss* loss);
 
 }  // namespace vlx

@@ -1,8 +1,12 @@
 // The encoding registry: the table of Vellix's encodings and the lookups on it.
 #include "encodings/registry.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "encodings/registry_internal.h"
@@ -180,3 +184,28 @@ VLXEnc VLXEncFromVLXV15enc(VLXEnc v15enc) {
     default: return 0;
   }
 }
+
+namespace vlx::registry {
+
+VLXEnc encodingOfUserLocale() {
+  std::string codeset;
+  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+    codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+  } else {
+    // A locale that is not installed still names its character set.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value == nullptr || *value == '\0') continue;
+      const std::string name = value;
+      const size_t dot = name.find('.');
+      if (dot != std::string::npos) codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+      break;
+    }
+  }
+  const VLXEnc enc = VLXEncFromNSStringEncoding(vlx::nsEncodingOfCharsetName(codeset.c_str()));
+  if (enc == 0 || VLXEncToNSStringEncoding(enc) == 1 /* ASCII */) return VLXEncWinWestern;
+  return enc;
+}
+
+}  // namespace vlx::registry

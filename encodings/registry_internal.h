@@ -27,6 +27,11 @@ const EncodingInfo* find(VLXEnc enc);
 // All 46 entries in increasing id order.
 std::span<const EncodingInfo> all();
 
+// The encoding of the user's locale (its character set, as LC_ALL, LC_CTYPE
+// or LANG name it): UTF-8 in a UTF-8 locale; Western - Windows/Palm when the
+// locale's character set has no number here or is plain ASCII.
+VLXEnc encodingOfUserLocale();
+
 }  // namespace vlx::registry
 
 // Display name of a listed id, -2 or 256; nothing for any other id.

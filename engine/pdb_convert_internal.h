@@ -19,8 +19,9 @@ int copyFrame(FILE* doc1, DatabaseHdrType* dbHeader, const DocHeaderType& docHea
               const PdbLayout& layout, ConversionTable& table);
 
 // Re-encodes the bytes of the literal runs of a compressed stored text in
-// place through `map`; everything else keeps its value.
-void mapLiteralRuns(uint8_t* text, uint64_t length, const uint8_t* map);
+// place through the table's map, which counts what it cannot write;
+// everything else keeps its value.
+void mapLiteralRuns(uint8_t* text, uint64_t length, ConversionTable& table);
 
 // Checks that the records after the text are 20 bytes each, then copies them
 // from `doc0` to `doc1` with their names converted.

@@ -57,22 +57,25 @@ int copyFrame(FILE* doc1, DatabaseHdrType* dbHeader, const DocHeaderType& docHea
   return 0;
 }
 
-void mapLiteralRuns(uint8_t* text, uint64_t length, const uint8_t* map) {
+void mapLiteralRuns(uint8_t* text, uint64_t length, ConversionTable& table) {
   struct Mapper {
     uint8_t* text;
     const uint8_t* map;
+    ConversionTable& table;
+    bool countLost;
     const MemoryBytes* source;
     bool done() const { return false; }
     bool byte(uint8_t) { return true; }
     bool pair(uint8_t) { return true; }
     bool reference(uint8_t, uint8_t) { return true; }  // both bytes keep their values
     bool literal(uint8_t b) {
+      if (countLost) table.countLostBytes(&b, 1);
       text[source->at - 1] = map[b];
       return true;
     }
   };
   MemoryBytes source{text};
-  Mapper mapper{text, map, &source};
+  Mapper mapper{text, table.table(), table, table.mapLosesCharacters(), &source};
   uint64_t consumed = 0;
   walkTokens(source, length, mapper, &consumed);
 }

@@ -64,15 +64,18 @@ class BufferSink {
   uint64_t used_ = 0;
 };
 
-// Writes the expanded text to a file in blocks, through a byte map if any.
+// Writes the expanded text to a file in blocks, through a byte map if any;
+// the table counts the characters its map cannot write.
 class FileSink {
  public:
-  FileSink(FILE* out, const uint8_t* map) : out_(out), map_(map), block_(allocate(kOutputBlock)) {}
+  FileSink(FILE* out, const uint8_t* map, ConversionTable* table)
+      : out_(out), map_(map), table_(table), block_(allocate(kOutputBlock)) {}
   bool ok() const { return block_ != nullptr; }
   uint8_t* room() { return block_.get() + used_; }
   int commit(uint32_t n) {
     if (map_ != nullptr) {
       uint8_t* bytes = block_.get() + used_;
+      table_->countLostBytes(bytes, n);
       for (uint32_t i = 0; i < n; ++i) bytes[i] = map_[bytes[i]];
     }
     used_ += n;
@@ -87,6 +90,7 @@ class FileSink {
  private:
   FILE* out_;
   const uint8_t* map_;
+  ConversionTable* table_;
   CBuffer block_;
   uint32_t used_ = 0;
 };
@@ -210,13 +214,13 @@ int expandRecordsInParallel(FILE* doc0, const DocHeaderType& docHeader, const Pd
 // mapped for a compressed database copied into a database, or the expanded
 // text.
 int loadText(FILE* doc0, const DocHeaderType& docHeader, const PdbLayout& layout, bool toDatabase,
-             const uint8_t* map, CBuffer* text, uint64_t* length) {
+             ConversionTable* table, CBuffer* text, uint64_t* length) {
   if (docHeader.version == 1 || toDatabase) {
     *length = layout.textEnd - layout.textStart;
     *text = allocate(*length);
     if (!*text) return VLXErrMemory;
     if (std::fread(text->get(), 1, *length, doc0) != *length) return VLXErrRead;
-    if (docHeader.version == 2) mapLiteralRuns(text->get(), *length, map);
+    if (docHeader.version == 2) mapLiteralRuns(text->get(), *length, *table);
     return 0;
   }
   uint64_t room = std::min({uint64_t{docHeader.length}, uint64_t{kDocRecordSize} * layout.text.size(),
@@ -280,7 +284,7 @@ int convert(FILE* doc0, const DatabaseHdrType& callerHeader, const DocHeaderType
   if (!toDatabase && result == nullptr && docHeader.version == 2 && table != nullptr &&
       table->table() != nullptr) {
     // A byte-to-byte conversion to a text file: straight from the records.
-    FileSink sink(doc1, effectiveMap(table->table()));
+    FileSink sink(doc1, effectiveMap(table->table()), table);
     if (!sink.ok()) return VLXErrMemory;
     const unsigned threads = usableProcessors();
     if (threads > 1 && layout.text.size() >= kParallelRecords)
@@ -290,8 +294,7 @@ int convert(FILE* doc0, const DatabaseHdrType& callerHeader, const DocHeaderType
 
   CBuffer text;
   uint64_t length = 0;
-  const uint8_t* map = toDatabase ? table->table() : nullptr;
-  if (int rc = loadText(doc0, docHeader, layout, toDatabase, map, &text, &length)) return rc;
+  if (int rc = loadText(doc0, docHeader, layout, toDatabase, table, &text, &length)) return rc;
 
   if (result != nullptr) {
     // Text that does not decode gives an empty string; the call still succeeds.

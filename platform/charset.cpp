@@ -3,7 +3,9 @@
 #include "platform/charset.h"
 
 #include <array>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <utility>
 
 #include "platform/charset_internal.h"
@@ -199,24 +201,114 @@ std::optional<std::u16string> decodeBytes(NSStringEncodingValue nsEnc, const uin
   return std::nullopt;
 }
 
-std::optional<std::string> encodeString(NSStringEncodingValue nsEnc, std::u16string_view text,
-                                        bool allowLossy) {
-  const Charset* charset = charsetFor(nsEnc);
-  if (charset == nullptr) return std::nullopt;
-  switch (charset->kind) {
+NSStringEncodingValue nsEncodingOfCharsetName(const char* name) {
+  const char* wanted = name != nullptr ? charset::icuCanonicalName(name) : nullptr;
+  if (wanted == nullptr) return 0;
+  for (const Charset& charset : kCharsets) {
+    if (charset.kind != Kind::ICU) continue;
+    const char* canonical = charset::icuCanonicalName(charset.name);
+    if (canonical != nullptr && std::strcmp(canonical, wanted) == 0) return charset.ns;
+  }
+  return 0;
+}
+
+namespace {
+
+std::optional<std::string> encodeWith(const Charset& charset, std::u16string_view text, bool allowLossy,
+                                      EncodingLoss* loss) {
+  switch (charset.kind) {
     case Kind::ICU:
-      return charset::icuEncode(charset->name, text, allowLossy);
+      return charset::icuEncode(charset.name, text, allowLossy, loss);
     case Kind::Raw:
-      return charset::rawEncode(charset->name, text, allowLossy);
+      return charset::rawEncode(charset.name, text, allowLossy, loss);
     case Kind::ByteTable: {
-      const charset::ByteTable* table = byteTableFor(charset->name);
+      const charset::ByteTable* table = byteTableFor(charset.name);
       if (table == nullptr) return std::nullopt;
-      return table->encode(text, allowLossy);
+      return table->encode(text, allowLossy, loss);
     }
     case Kind::UTF16:
-      return charset::utf16Encode(text, allowLossy);
+      return charset::utf16Encode(text, allowLossy, loss);
   }
   return std::nullopt;
+}
+
+// `text` with the plain form of each character that has one and that the
+// encoding cannot hold.
+std::u16string withPlainForms(const Charset& charset, std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::map<char32_t, bool> holds;  // per character met: the encoding holds it
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i];
+    size_t units = 1;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      units = 2;
+    }
+    const std::optional<std::u16string_view> plain = plainFormOf(c);
+    if (plain) {
+      auto found = holds.find(c);
+      if (found == holds.end())
+        found = holds.emplace(c, encodeWith(charset, text.substr(i, units), false, nullptr).has_value()).first;
+      if (!found->second) {
+        out += *plain;
+        i += units;
+        continue;
+      }
+    }
+    out += text.substr(i, units);
+    i += units;
+  }
+  return out;
+}
+
+}  // namespace
+
+void EncodingLoss::note(char32_t c) {
+  ++count;
+  if (characters.size() >= 2 * kShown) return;
+  std::u16string units;
+  if (c >= 0x10000 && c <= 0x10FFFF) {
+    units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    units += static_cast<char16_t>(c);
+  }
+  size_t shown = 0;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    if (characters.compare(i, units.size(), units) == 0) return;
+    const char16_t u = characters[i];
+    if (!(u >= 0xDC00 && u <= 0xDFFF)) ++shown;
+  }
+  if (shown < kShown) characters += units;
+}
+
+void EncodingLoss::add(const EncodingLoss& other) {
+  const uint64_t before = count;
+  for (size_t i = 0; i < other.characters.size(); ++i) {
+    char32_t c = other.characters[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < other.characters.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (other.characters[i + 1] - 0xDC00);
+      ++i;
+    }
+    note(c);
+  }
+  count = before + other.count;
+}
+
+std::optional<std::string> encodeString(NSStringEncodingValue nsEnc, std::u16string_view text,
+                                        bool allowLossy, EncodingLoss* loss) {
+  const Charset* charset = charsetFor(nsEnc);
+  if (charset == nullptr) return std::nullopt;
+  // Most texts fit the encoding as they are: one pass, nothing changed.
+  std::optional<std::string> exact = encodeWith(*charset, text, false, nullptr);
+  if (exact || !allowLossy) return exact;
+  // UTF-16 and UTF-8 hold every character: only unpaired surrogates fail
+  // there, and composing or approximating would change a text they hold.
+  if (charset->kind == Kind::UTF16 || nsEnc == 4) return encodeWith(*charset, text, true, loss);
+  std::optional<std::u16string> nfc = charset::composed(text);
+  const std::u16string prepared = withPlainForms(*charset, nfc ? std::u16string_view(*nfc) : text);
+  return encodeWith(*charset, prepared, true, loss);
 }
 
 }  // namespace vlx

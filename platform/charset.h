@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/encoding_loss.h"
+
 namespace vlx {
 
 // Same types as in encodings/registry.h (a repeated typedef is harmless).
@@ -33,6 +35,11 @@ CFStringEncodingValue nsToCFStringEncoding(NSStringEncodingValue nsEnc);
 // 0x80000000 | cf; 0 for kInvalidCFStringEncoding.
 NSStringEncodingValue cfToNSStringEncoding(CFStringEncodingValue cfEnc);
 
+// The encoding a character set name (as the C library or IANA spells it:
+// "UTF-8", "ISO-8859-2", "KOI8-R", "CP1251") stands for; 0 when none of the
+// supported encodings is that character set.
+NSStringEncodingValue nsEncodingOfCharsetName(const char* name);
+
 // Whether the converter supports the encoding on this machine.
 bool isEncodingSupported(NSStringEncodingValue nsEnc);
 
@@ -43,11 +50,22 @@ bool isEncodingSupported(NSStringEncodingValue nsEnc);
 std::optional<std::u16string> decodeBytes(NSStringEncodingValue nsEnc, const uint8_t* bytes,
                                           size_t length);
 
-// Encodes `text`. With `allowLossy`, a character the encoding cannot hold (or
-// an unpaired surrogate) is written as "?"; without it, such a character makes
-// the call give nothing. Nothing when the encoding is unsupported. UTF-16 is
-// written with the byte order mark FE FF and big-endian code units.
+// Encodes `text`. Without `allowLossy`, a character the encoding cannot hold
+// (or an unpaired surrogate) makes the call give nothing. With it, a text the
+// encoding cannot hold as it is is first composed (NFC: the Angstrom sign
+// becomes the letter A with ring, which Western encodings hold), then each
+// character that has a plain form and that the encoding lacks gets it (see
+// plainFormOf), and what remains is written as "?" and counted in `loss` when
+// given. Nothing when the encoding is unsupported. UTF-16 is written with the
+// byte order mark FE FF and big-endian code units.
 std::optional<std::string> encodeString(NSStringEncodingValue nsEnc, std::u16string_view text,
-                                        bool allowLossy);
+                                        bool allowLossy, EncodingLoss* loss = nullptr);
+
+// The plain form a typographic character takes in an encoding that lacks it:
+// curly quotes straight, dashes and the minus sign "-", the ellipsis "...",
+// no-break and other spaces a space, the bullet "*", and the like (the README
+// lists them); empty for an invisible one that is left out (zero-width space,
+// soft hyphen, byte order mark); nothing for a character that has none.
+std::optional<std::u16string_view> plainFormOf(char32_t c);
 
 }  // namespace vlx

@@ -119,7 +119,8 @@ std::optional<std::u16string> ByteTable::decode(const uint8_t* bytes, size_t len
   return out;
 }
 
-std::optional<std::string> ByteTable::encode(std::u16string_view text, bool allowLossy) const {
+std::optional<std::string> ByteTable::encode(std::u16string_view text, bool allowLossy,
+                                            EncodingLoss* loss) const {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -142,6 +143,8 @@ std::optional<std::string> ByteTable::encode(std::u16string_view text, bool allo
     // One "?" per character: a surrogate pair is one character.
     bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
                 text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (loss != nullptr)
+      loss->note(pair ? 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i]);
     i += pair ? 2 : 1;
   }
   return out;

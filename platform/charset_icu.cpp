@@ -4,6 +4,7 @@
 // threads.
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/uchar.h>
 
 #include <map>
 #include <memory>
@@ -40,9 +41,32 @@ UConverter* converterFor(const char* icuName) {
   return result;
 }
 
+// Writes "?" for a character the encoding cannot hold, as the substitute
+// callback does, and counts it. An invisible character (a default ignorable
+// code point, such as a zero width space) is left out by that callback
+// rather than written as "?": nothing a reader sees is lost.
+void countingSubstitute(const void* context, UConverterFromUnicodeArgs* args, const UChar* codeUnits,
+                        int32_t length, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* err) {
+  const bool invisible = reason == UCNV_UNASSIGNED && u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  if (reason <= UCNV_IRREGULAR && context != nullptr && !invisible) {
+    auto* loss = static_cast<EncodingLoss*>(const_cast<void*>(context));
+    if (reason == UCNV_UNASSIGNED)
+      loss->note(static_cast<char32_t>(codePoint));
+    else
+      loss->note(0xFFFD);  // an unpaired surrogate
+  }
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
+}
+
 }  // namespace
 
 bool icuAvailable(const char* icuName) { return converterFor(icuName) != nullptr; }
+
+const char* icuCanonicalName(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  const char* canonical = ucnv_getAlias(name, 0, &status);
+  return U_FAILURE(status) ? nullptr : canonical;
+}
 
 // The room to give an encoded text first: exact for a single-byte encoding
 // (one byte a unit at most) and for UTF-8 (an unpaired surrogate counted as
@@ -89,14 +113,16 @@ std::optional<std::u16string> icuDecode(const char* icuName, const uint8_t* byte
 }
 
 std::optional<std::string> icuEncode(const char* icuName, std::u16string_view text,
-                                     bool allowLossy) {
+                                     bool allowLossy, EncodingLoss* loss) {
   UConverter* converter = converterFor(icuName);
   if (converter == nullptr) return std::nullopt;
   if (text.empty()) return std::string();
   const size_t maxBytes = static_cast<size_t>(ucnv_getMaxCharSize(converter));
   if (text.size() > static_cast<size_t>(INT32_MAX) / (maxBytes + 1) - 16) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  if (allowLossy) {
+  if (allowLossy && loss != nullptr) {
+    ucnv_setFromUCallBack(converter, countingSubstitute, loss, nullptr, nullptr, &status);
+  } else if (allowLossy) {
     ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
                           &status);
   } else {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/charset.h"
+
 namespace vlx::charset {
 
 // A single-byte encoding given as a table: each byte decodes to a sequence of
@@ -28,7 +30,8 @@ class ByteTable {
   const std::u16string& unitsOf(uint8_t byte) const { return decodeTable_[byte]; }
 
   std::optional<std::u16string> decode(const uint8_t* bytes, size_t length) const;
-  std::optional<std::string> encode(std::u16string_view text, bool allowLossy) const;
+  std::optional<std::string> encode(std::u16string_view text, bool allowLossy,
+                                    EncodingLoss* loss = nullptr) const;
 
  private:
   void rebuildReverse();
@@ -46,16 +49,23 @@ extern const char* const kMacThaiTable;
 // ICU converters, opened once per name and kept.
 std::optional<std::u16string> icuDecode(const char* icuName, const uint8_t* bytes, size_t length);
 std::optional<std::string> icuEncode(const char* icuName, std::u16string_view text,
-                                     bool allowLossy);
+                                     bool allowLossy, EncodingLoss* loss = nullptr);
 bool icuAvailable(const char* icuName);
+// The name ICU gives the converter that `name` (any alias) stands for; null
+// when ICU knows none.
+const char* icuCanonicalName(const char* name);
 
 // Raw two-byte forms of GB 2312 and KS C 5601 through their EUC forms.
 std::optional<std::u16string> rawDecode(const char* eucName, const uint8_t* bytes, size_t length);
 std::optional<std::string> rawEncode(const char* eucName, std::u16string_view text,
-                                     bool allowLossy);
+                                     bool allowLossy, EncodingLoss* loss = nullptr);
 
 // UTF-16 with byte order marks.
 std::optional<std::u16string> utf16Decode(const uint8_t* bytes, size_t length);
-std::optional<std::string> utf16Encode(std::u16string_view text, bool allowLossy);
+std::optional<std::string> utf16Encode(std::u16string_view text, bool allowLossy,
+                                       EncodingLoss* loss = nullptr);
+
+// `text` composed (NFC) when it is not already; nothing when it is.
+std::optional<std::u16string> composed(std::u16string_view text);
 
 }  // namespace vlx::charset

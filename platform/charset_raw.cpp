@@ -45,7 +45,7 @@ std::optional<std::u16string> rawDecode(const char* eucName, const uint8_t* byte
 }
 
 std::optional<std::string> rawEncode(const char* eucName, std::u16string_view text,
-                                     bool allowLossy) {
+                                     bool allowLossy, EncodingLoss* loss) {
   std::u16string prepared(text);
   for (char16_t& unit : prepared) {
     if (unit >= 0x21 && unit <= 0x7E) {
@@ -54,7 +54,7 @@ std::optional<std::string> rawEncode(const char* eucName, std::u16string_view te
       unit = static_cast<char16_t>(0xFF01 + (unit - 0x21));
     }
   }
-  std::optional<std::string> euc = icuEncode(eucName, prepared, allowLossy);
+  std::optional<std::string> euc = icuEncode(eucName, prepared, allowLossy, loss);
   if (!euc) return std::nullopt;
   std::string raw;
   raw.reserve(euc->size());
@@ -66,6 +66,7 @@ std::optional<std::string> rawEncode(const char* eucName, std::u16string_view te
       if (lead < 0xA1 || lead > 0xFE || trail < 0xA1 || trail > 0xFE) {
         // Outside the 94x94 set: not representable in raw form.
         if (!allowLossy) return std::nullopt;
+        if (loss != nullptr) loss->noteUnnamed();
         raw += "\x23\x3F";
       } else {
         raw.push_back(static_cast<char>(lead & 0x7F));

@@ -40,7 +40,7 @@ std::optional<std::u16string> utf16Decode(const uint8_t* bytes, size_t length) {
   return out;
 }
 
-std::optional<std::string> utf16Encode(std::u16string_view text, bool allowLossy) {
+std::optional<std::string> utf16Encode(std::u16string_view text, bool allowLossy, EncodingLoss* loss) {
   std::string out;
   if (text.empty()) return out;
   out.reserve(text.size() * 2 + 2);
@@ -56,6 +56,7 @@ std::optional<std::string> utf16Encode(std::u16string_view text, bool allowLossy
       put(text[++k]);
     } else if (isLead(unit) || isTrail(unit)) {
       if (!allowLossy) return std::nullopt;
+      if (loss != nullptr) loss->note(0xFFFD);
       put(u'?');
     } else {
       put(unit);

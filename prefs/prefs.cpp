@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "encodings/registry_internal.h"
 #include "prefs/domain.h"
 #include "prefs/keys.h"
 
@@ -42,7 +43,7 @@ void Prefs::setBuiltInDefaults() {
   sourceEncodingT = 0;
   sourceEncodingP = VLXEncWinWestern;
   langGroup_ = 0;
-  targetEncodingT = VLXEncUTF16;
+  targetEncodingT = VLXEncUTF8;
   // 0 follows the Zentra tool, which is only a sensible default when it is set up.
   targetEncodingP = VLXEncFromZentra() != 0 ? 0 : VLXEncWinWestern;
   targetFormat = 1;
@@ -51,7 +52,7 @@ void Prefs::setBuiltInDefaults() {
   openInHSM = false;
   compress = true;
   autoQuit = true;
-  sourceEncodingGenT = VLXEncMacWestern;
+  sourceEncodingGenT = vlx::registry::encodingOfUserLocale();
 }
 
 void Prefs::migrateFromV15() {
@@ -114,7 +115,7 @@ void Prefs::registerStartDefaults() {
       .languageGroup = langGroup_,
       .targetText = targetEncodingT,
       .targetVellix = targetEncodingP,
-      .sourceTextGeneric = VLXEncMacWestern,
+      .sourceTextGeneric = sourceEncodingGenT,
   }));
 }
 

@@ -168,8 +168,12 @@ void Prefs::setLangGroup(vlx::PopUpControl* sender) {
   } else {
     chooseButton->setEnabled(false);
   }
-  if (welcome) {
-    const VLXEnc p = VLXLangGroupEnc(langGroup_, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup_));
+  // The group's basic handheld encoding replaces Western - Windows/Palm. The
+  // generic group has none (0): storing it would mean "follow the Zentra tool"
+  // and "guess", which the generic group cannot do, so the keys stay.
+  const VLXEnc p =
+      welcome ? VLXLangGroupEnc(langGroup_, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup_)) : 0;
+  if (p != 0) {
     if (defaults_.integerForKey(keys::kTargetVellixEncoding) == VLXEncWinWestern)
       defaults_.setInteger(p, keys::kTargetVellixEncoding);
     if (defaults_.integerForKey(keys::kSourceVellixEncoding) == VLXEncWinWestern)

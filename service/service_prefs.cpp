@@ -1,6 +1,7 @@
 // ServicePrefs: the service's view of Vellix Converter's settings.
 #include "service/service_prefs.h"
 
+#include "encodings/registry_internal.h"
 #include "prefs/domain.h"
 #include "prefs/keys.h"
 
@@ -13,9 +14,9 @@ ServicePrefs::ServicePrefs() {
       .sourceText = 0,
       .sourceVellix = 0,
       .languageGroup = 0,
-      .targetText = VLXEncUTF16,
+      .targetText = VLXEncUTF8,
       .targetVellix = z != 0 ? 0 : VLXEncWinWestern,
-      .sourceTextGeneric = 0,
+      .sourceTextGeneric = vlx::registry::encodingOfUserLocale(),
   }));
 }
 

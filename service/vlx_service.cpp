@@ -115,13 +115,19 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
   const std::optional<std::u16string> string = pboard.stringForType(vlx::kStringPboardType);
   if (!string) return fail(error, vlx::localizedString("Error: Pasteboard doesn't contain a string."));
 
+  // A text the database's encoding cannot hold is refused before anything
+  // is asked or written: its characters would become "?".
+  const VLXEnc target = prefs.targetEncForType(VLXTypeDatabase);
+  std::unique_ptr<ConversionTable> table = ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, target);
+  if (!table || !table->convertString(*string, true)) return fail(error, vlx::localizedString("Error: Conversion."));
+  if (table->losses().count > 0)
+    return fail(error, vlx::localizedString("Error: The text can't be written in the database's encoding."));
+
   if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
   const std::optional<std::string> chosen = services_.savePanel->runModal(
       {}, vlx::localizedString("untitled") + u".pdb", "pdb");
   if (!chosen) return;
 
-  std::unique_ptr<ConversionTable> table =
-      ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, prefs.targetEncForType(VLXTypeDatabase));
   char dbName[32];
   databaseName(*chosen, table.get(), dbName);
 

@@ -16,7 +16,7 @@ namespace {
 
 enum Option {
   kInfo = 256, kFormat, kPdbEncoding, kTxtEncoding, kSourcePdbEncoding, kSourceTxtEncoding, kLangGroup,
-  kThreshold, kNoAsk, kStored, kCompress, kHotsync, kNoHotsync, kYes, kReplace, kPreferences, kSet,
+  kThreshold, kNoAsk, kStored, kCompress, kHotsync, kNoHotsync, kYes, kReplace, kAllowLoss, kPreferences, kSet,
   kListEncodings, kHelp, kVersion,
 };
 
@@ -70,6 +70,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       {"no-hotsync", no_argument, nullptr, kNoHotsync},
       {"yes", no_argument, nullptr, kYes},
       {"replace", no_argument, nullptr, kReplace},
+      {"allow-loss", no_argument, nullptr, kAllowLoss},
       {"preferences", no_argument, nullptr, kPreferences},
       {"set", required_argument, nullptr, kSet},
       {"list-encodings", no_argument, nullptr, kListEncodings},
@@ -133,6 +134,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case 'y':
       case kYes: o.yes = true; break;
       case kReplace: o.replace = true; break;
+      case kAllowLoss: o.allowLoss = true; break;
       case kPreferences: o.showPreferences = true; break;
       case kSet: {
         const size_t eq = arg.find('=');
@@ -186,6 +188,9 @@ std::string usageText() {
       "Questions:\n"
       "  -y, --yes                    take the default answer of every question\n"
       "      --replace                replace existing output files without asking\n"
+      "      --allow-loss             convert even when characters the target encoding lacks\n"
+      "                               become \"?\" (otherwise vellix asks, and without a\n"
+      "                               terminal such a file is not converted)\n"
       "  Without a terminal every question takes its default answer; existing files are kept\n"
       "  unless --replace is given.\n"
       "\n"

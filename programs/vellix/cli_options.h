@@ -16,6 +16,7 @@ struct CliOptions {
   std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
   bool yes = false;
   bool replace = false;
+  bool allowLoss = false;
   bool listEncodings = false;
   bool showPreferences = false;
   bool help = false;

@@ -1,5 +1,6 @@
 #include "programs/vellix/terminal_backend.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -14,6 +15,22 @@ namespace vlx {
 namespace {
 std::string utf8(const std::u16string& text) { return utf16ToUtf8(text); }
 }  // namespace
+
+size_t TerminalBackend::columns() const {
+  struct winsize size {};
+  if (ioctl(fileno(options_.out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* variable = std::getenv("COLUMNS")) {
+    const long n = std::strtol(variable, nullptr, 10);
+    if (n > 0 && n < 10000) return static_cast<size_t>(n);
+  }
+  return 80;
+}
+
+size_t displayWidth(const std::u16string& text) {
+  size_t width = 0;
+  for (char16_t unit : text) width += unit < 0xDC00 || unit > 0xDFFF;  // one a character
+  return width;
+}
 
 TerminalBackend::TerminalBackend(Options options) : options_(options) {}
 
@@ -44,11 +61,24 @@ size_t TerminalBackend::choose(const std::u16string& question, const std::vector
                                size_t defaultIndex) {
   if (!question.empty()) say(question);
   if (!options_.interactive || answers.size() < 2) return defaultIndex;
+  // The answers side by side, a new line before one that would not fit the
+  // terminal's width, so that none is broken in two.
   std::u16string prompt;
+  const size_t width = columns() > 1 ? columns() - 1 : 1;
+  size_t lineWidth = 0;
   for (size_t i = 0; i < answers.size(); ++i) {
-    if (i) prompt += u"  ";
-    prompt += utf8ToUtf16(std::to_string(i + 1)) + u") " + answers[i];
-    if (i == defaultIndex) prompt += u" *";
+    std::u16string answer = utf8ToUtf16(std::to_string(i + 1)) + u") " + answers[i];
+    if (i == defaultIndex) answer += u" *";
+    const size_t answerWidth = displayWidth(answer);
+    if (lineWidth > 0 && lineWidth + 2 + answerWidth > width) {
+      prompt += u"\n";
+      lineWidth = 0;
+    } else if (lineWidth > 0) {
+      prompt += u"  ";
+      lineWidth += 2;
+    }
+    prompt += answer;
+    lineWidth += answerWidth;
   }
   prompt += u"\n> ";
   for (;;) {

@@ -20,6 +20,9 @@
 
 namespace vlx {
 
+// Characters of `text` as a terminal shows them (one column each).
+size_t displayWidth(const std::u16string& text);
+
 class TerminalBackend : public Backend, public Application {
  public:
   struct Options {
@@ -66,6 +69,8 @@ class TerminalBackend : public Backend, public Application {
   // Writes a line of text to the terminal side (standard error).
   void say(const std::u16string& text);
   const Options& options() const { return options_; }
+  // The width of the terminal written to: its window's, else $COLUMNS, else 80.
+  size_t columns() const;
 
   // A handler runs `window` when it is run modally or begun as a sheet; it
   // ends a modal run with stopModalWithCode.

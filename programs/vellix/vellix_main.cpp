@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   // so launch never writes into the user's data folder.
   MainInterface ui(widgets, Converter::Services{&terminal, &workspace, &openPanel, nullptr}, prefs);
   TerminalFront front(ui, terminal);
+  ui.converter.allowLoss = options->allowLoss;
   ui.converter.onConverted = [&terminal](const std::string& source, const std::string& output) {
     terminal.say(vlx::formatMessage(vlx::localizedString("Converted %@ to %@"),
                                     {vlx::utf8ToUtf16(source), vlx::utf8ToUtf16(output)}));

@@ -88,6 +88,7 @@ TEST_F(ConvertTest, TheThresholdDecidesWhetherToAsk) {
 
 TEST_F(ConvertTest, TheQuestionProposesTheGuessAndItsAnswerIsTheSource) {
   launch(settings({{"SourceTextEncoding", int64_t{0}}, {"AskNotSureValue", int64_t{100}}, {"TargetFormat", int64_t{2}}}));
+  converter().allowLoss = true;  // Czech letters are not all Western
   backend.modalScript.push_back([this](Window&) {
     EXPECT_EQ(NSPopupButtonVellixEnc::tagOfSelectedItem(*ui->dialogs.askEncWinEncMenu), 17);
     headless(ui->dialogs.askEncWinEncMenu).pickTag(16);
@@ -271,6 +272,103 @@ TEST_F(FailureTest, ReplacedFilesKeepTheirMode) {
   ASSERT_EQ(stat(existing.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_NE(readFile(existing), "the old database");
+}
+
+}  // namespace
+}  // namespace vlx::testing
+
+namespace vlx::testing {
+namespace {
+
+// "Hello, world! This is a «test» — a check…" in Russian, as UTF-8.
+const char kRussian[] =
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80! \xD0\xAD\xD1\x82\xD0\xBE "
+    "\xC2\xAB\xD1\x82\xD0\xB5\xD1\x81\xD1\x82\xC2\xBB \xE2\x80\x94 \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB5"
+    "\xD1\x80\xD0\xBA\xD0\xB0\xE2\x80\xA6\n";
+
+class LossTest : public ConvertTest {
+ protected:
+  DefaultsDictionary russianToCentralEuropean(DefaultsDictionary extra = {}) {
+    DefaultsDictionary s = settings({{"SourceTextEncoding", int64_t{169}}});
+    for (auto& [k, v] : extra) s[k] = v;
+    return s;
+  }
+};
+
+TEST_F(LossTest, AConversionThatLosesCharactersIsAskedAboutAndKeptByDefault) {
+  const struct {
+    const char* name;
+    std::optional<int> answer;  // nothing: the default button
+    bool allowLoss;
+    bool asked;
+    bool written;
+  } cases[] = {
+      {"default answer", std::nullopt, false, true, false},
+      {"convert anyway", -1, false, true, true},
+      {"allowed beforehand", std::nullopt, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    launch(russianToCentralEuropean());
+    converter().allowLoss = c.allowLoss;
+    backend.alerts.clear();
+    backend.alertAnswers = {1};  // Replace the existing file
+    if (c.answer) backend.alertAnswers.push_back(*c.answer);
+    const std::string existing = writeFile("privet (Win-CE).pdb", "kept");
+    convert(writeFile("privet.txt", kRussian));
+    ASSERT_EQ(backend.alerts.size(), c.asked ? 2u : 1u);
+    if (c.asked) {
+      const auto& alert = backend.alerts[1];
+      EXPECT_EQ(alert.title, u"Some characters of privet.txt cannot be written in Central European - Windows.");
+      EXPECT_NE(alert.message.find(u"24 characters would become \"?\"."), std::u16string::npos) << utf16ToUtf8(alert.message);
+      EXPECT_NE(alert.message.find(u"Among them: \u041F \u0440 \u0438"), std::u16string::npos);
+      EXPECT_NE(alert.message.find(u"Cyrillic - Windows"), std::u16string::npos);
+      EXPECT_EQ(alert.defaultButton, u"Don't Convert");
+      EXPECT_TRUE(alert.hasOther);
+    }
+    EXPECT_EQ(readFile(existing) == "kept", !c.written);
+    EXPECT_EQ(converter().filesNotConverted, c.written ? 0 : 1);
+    EXPECT_TRUE(noTemporaryFiles());
+    std::filesystem::remove(existing);
+  }
+}
+
+TEST_F(LossTest, ADatabaseIntoATextEncodingThatLacksItsLettersAndTheInfoPanelAsk) {
+  // A Cyrillic database, written without loss.
+  launch(russianToCentralEuropean({{"TargetVellixEncoding", int64_t{33}}}));
+  convert(writeFile("privet.txt", kRussian));
+  ASSERT_TRUE(backend.alerts.empty());
+  const std::string database = files + "/privet (Win-Cy).pdb";
+  ASSERT_TRUE(std::filesystem::exists(database));
+
+  // Back to text in Western - Windows: asked, and not written.
+  backend.alerts.clear();
+  launch(russianToCentralEuropean({{"SourceVellixEncoding", int64_t{33}}, {"TargetFormat", int64_t{2}}}));
+  convert(database);
+  ASSERT_EQ(backend.alerts.size(), 1u);
+  EXPECT_EQ(backend.alerts[0].title, u"Some characters of privet (Win-Cy).pdb cannot be written in Western - Windows/Palm.");
+  // UTF-8 holds every character of a text file.
+  EXPECT_NE(backend.alerts[0].message.find(u"Unicode - UTF-8"), std::u16string::npos);
+  EXPECT_FALSE(std::filesystem::exists(files + "/privet (Win-W).txt"));
+
+  // The information panel's Convert asks the same.
+  backend.alerts.clear();
+  ASSERT_TRUE(converter().getInfoForFile(database));
+  headless(converter().targetFmtMenu).pickTag(2);
+  headless(converter().targetEncMenu).pickTag(10);
+  ui->convertButton->sendAction();
+  ASSERT_EQ(backend.alerts.size(), 1u);
+  EXPECT_NE(backend.alerts[0].title.find(u"cannot be written in Western"), std::u16string::npos);
+  EXPECT_FALSE(std::filesystem::exists(files + "/privet (Win-W).txt"));
+}
+
+TEST_F(LossTest, TypographicCharactersTakeTheirPlainFormsWithoutAQuestion) {
+  // Quotes, dash, ellipsis and a no-break space in Central European ISO.
+  launch(russianToCentralEuropean({{"TargetVellixEncoding", int64_t{16}}, {"Compress", false}}));
+  convert(writeFile("quotes.txt", "\xE2\x80\x9E" "Ano\xE2\x80\x9C \xE2\x80\x94 \xC5\xA1\xC4\x8D\xC2\xA0" "a\xE2\x80\xA6\n"));
+  EXPECT_TRUE(backend.alerts.empty());
+  const std::string db = readFile(files + "/quotes (ISO-CE).pdb");
+  EXPECT_NE(db.find("\"Ano\" - \xB9\xE8\xA0" "a...\n"), std::string::npos);
 }
 
 }  // namespace

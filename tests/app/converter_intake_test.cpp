@@ -90,6 +90,7 @@ TEST_F(IntakeTest, TargetFormatRules) {
   };
   for (const auto& c : cases) {
     launch(settings(c.rule, false));
+    converter().allowLoss = true;  // the database's letters are not all Western
     recordConversions();
     converter().applicationOpenFile(pdb);
     converter().applicationOpenFile(txt);
@@ -146,6 +147,7 @@ TEST_F(IntakeTest, MissingZentraSettingSkipsDatabaseTargetsOnly) {
   s.erase("TargetVellixEncoding");
   s["TargetVellixEncoding"] = int64_t{0};
   launch(s);
+  converter().allowLoss = true;  // the database's letters are not all Western
   recordConversions();
   ASSERT_TRUE(other.removePersistentDomainForName(zentra::kCurrentDomain));
   const std::string pdb = copyFixture("other-a-compressed.pdb", "book.pdb");

@@ -93,7 +93,7 @@ TEST_F(CliTest, ConvertsAndReportsEachFile) {
   EXPECT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(read("book (UTF-8).txt"), "Hello, reader.\n");
   const UserDefaults stored(kConverterDomain);
-  EXPECT_EQ(stored.integerForKey("TargetTextEncoding"), 168);
+  EXPECT_EQ(stored.integerForKey("TargetTextEncoding"), 169);  // UTF-8 unless the user chose another
   EXPECT_FALSE(stored.objectForKey("TargetFormat"));
 }
 

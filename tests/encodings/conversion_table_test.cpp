@@ -107,8 +107,39 @@ TEST(ConversionTable, WindowsCentralEuropeanToISO) {
   EXPECT_EQ(map[0x9A], 0xB9);  // s with caron
   EXPECT_EQ(map[0x9E], 0xBE);  // z with caron
   EXPECT_EQ(map[0xE8], 0xE8);  // c with caron sits at the same place
-  EXPECT_EQ(map[0x84], '?');   // the low double quote is not in ISO-8859-2
+  EXPECT_EQ(map[0x84], '"');   // the low double quote, lacking in ISO-8859-2, is a plain one
   for (int i = 0; i < 0x80; ++i) EXPECT_EQ(map[i], i);
+}
+
+TEST(ConversionTable, CountsWhatItCannotWrite) {
+  // Windows-1251 bytes of "Мир, «да»" into Windows-1250: the letters are lost,
+  // the guillemets are there; into UTF-8 nothing is.
+  const std::string cyrillic = "\xCC\xE8\xF0, \xAB\xE4\xE0\xBB";
+  for (VLXEnc target : {VLXEnc{17}, VLXEnc{169}}) {
+    auto table = make(33, target);
+    uint32_t length = static_cast<uint32_t>(cyrillic.size());
+    auto* bytes = static_cast<uint8_t*>(std::malloc(length));
+    std::memcpy(bytes, cyrillic.data(), length);
+    bytes = table->convertBytes(bytes, &length, false);
+    ASSERT_NE(bytes, nullptr);
+    std::free(bytes);
+    if (target == 169) {
+      EXPECT_EQ(table->losses().count, 0u);
+      continue;
+    }
+    EXPECT_EQ(table->losses().count, 5u);
+    EXPECT_EQ(table->losses().characters, u"\u041C\u0438\u0440\u0434\u0430");
+    // Counted again on the next call; a new pair starts from nothing.
+    std::string again = "\xE4\xE0";
+    table->countLostBytes(reinterpret_cast<const uint8_t*>(again.data()), again.size());
+    EXPECT_EQ(table->losses().count, 7u);
+    table->setEncodingsSource(33, 16);
+    EXPECT_EQ(table->losses().count, 0u);
+  }
+  auto unicode = make(169, 17);
+  EXPECT_TRUE(unicode->convertString(u"\u041C\u0438\u0440 \u2014 ok", false).has_value());
+  EXPECT_EQ(unicode->losses().count, 3u);
+  EXPECT_FALSE(unicode->mapLosesCharacters());
 }
 
 TEST(ConversionTable, ReverseDirectionHasNoQuestionMarkPatch) {

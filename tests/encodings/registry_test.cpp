@@ -8,6 +8,7 @@
 #include <string>
 
 #include "encodings/registry_internal.h"
+#include "tests/support/scoped_env.h"
 #include "platform/localization.h"
 
 namespace {
@@ -136,3 +137,18 @@ TEST(Registry, VersionOnePointFiveNumbering) {
 }
 
 }  // namespace
+
+TEST(Registry, TheUserLocaleGivesTheGenericEncoding) {
+  // Installed or not, a locale names its character set; what has no number
+  // here, plain ASCII among it, falls back on Western - Windows/Palm.
+  const struct {
+    const char* lcAll;
+    VLXEnc enc;
+  } cases[] = {{"C.UTF-8", 169},       {"cs_CZ.ISO-8859-2", 16}, {"ru_RU.KOI8-R", 37},
+               {"C", 10},              {"xx_XX.BOGUS@euro", 10}, {"de_DE.UTF-8@euro", 169}};
+  for (const auto& c : cases) {
+    vlx::testing::ScopedEnv env;
+    env.set("LC_ALL", c.lcAll);
+    EXPECT_EQ(vlx::registry::encodingOfUserLocale(), c.enc) << c.lcAll;
+  }
+}

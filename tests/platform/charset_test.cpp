@@ -120,6 +120,52 @@ TEST(Charset, LossySubstitutesQuestionMarkAndStrictFails) {
   EXPECT_FALSE(vlx::encodeString(ns(168), u"a\xDC00", false).has_value());
 }
 
+TEST(Charset, LossyEncodingApproximatesThenCountsWhatIsLost) {
+  const struct {
+    VLXEnc enc;
+    std::u16string text;
+    std::string bytes;
+    uint64_t lost;
+    std::u16string lostCharacters;
+  } cases[] = {
+      // Composed first: the Angstrom sign and a decomposed e acute.
+      {9, u"\u212B e\u0301", "\xC5 \xE9", 0, u""},
+      // Plain forms only where the encoding lacks the character.
+      {9, u"\u201Cq\u201D \u2013 a\u2026\u00A0b\u2022", "\"q\" - a...\xA0" "b*", 0, u""},
+      {10, u"\u201Cq\u201D \u2013 a\u2026", "\x93q\x94 \x96 a\x85", 0, u""},
+      {16, u"\u201Eq\u201C \u2014 \u20AC5\u200B", "\"q\" - EUR5", 0, u""},
+      // What has no plain form becomes "?" and is counted, each character named once.
+      {17, u"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440", "?????? ???", 9, u"\u041F\u0440\u0438\u0432\u0435\u0442\u043C"},
+      {10, u"x\U0001F600y\U0001F600", "x?y?", 2, u"\U0001F600"},
+      {169, u"a\xD800z", "a?z", 1, u"\uFFFD"},
+      // An encoding of Vellix's own byte tables counts too.
+      {66, u"a\u4E2Db", "a?b", 1, u"\u4E2D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VLXEncShortNameCString(c.enc) + (" " + u8(c.text)));
+    vlx::EncodingLoss loss;
+    EXPECT_EQ(vlx::encodeString(ns(c.enc), c.text, true, &loss), c.bytes);
+    EXPECT_EQ(loss.count, c.lost);
+    EXPECT_EQ(loss.characters, c.lostCharacters);
+  }
+  // Only the first few lost characters are named; all are counted.
+  vlx::EncodingLoss loss;
+  std::u16string many;
+  for (char16_t c = 0x0410; c < 0x0430; ++c) many += c;
+  EXPECT_TRUE(vlx::encodeString(ns(10), many, true, &loss).has_value());
+  EXPECT_EQ(loss.count, many.size());
+  EXPECT_EQ(loss.characters, many.substr(0, vlx::EncodingLoss::kShown));
+}
+
+TEST(Charset, CharacterSetNames) {
+  const struct {
+    const char* name;
+    VLXEnc enc;
+  } cases[] = {{"UTF-8", 169}, {"utf8", 169}, {"ISO-8859-2", 16}, {"CP1250", 17}, {"KOI8-R", 37}, {"klingon", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(VLXEncFromNSStringEncoding(vlx::nsEncodingOfCharsetName(c.name)), c.enc) << c.name;
+}
+
 TEST(Charset, InvalidOrUnmappedBytesFailToDecode) {
   const std::pair<VLXEnc, std::string> cases[] = {
       {8, "a\x80"},       {169, "\xC3("},    {169, "\xED\xA0\x80"},  // UTF-8 surrogate

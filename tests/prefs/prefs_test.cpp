@@ -47,15 +47,16 @@ TEST_F(PrefsTest, FirstLaunchWithoutZentraWritesTheStartKeysOnly) {
   EXPECT_TRUE(prefs.isThisFirstLaunch());
   EXPECT_EQ(domain(), (DefaultsDictionary{{"SourceTextEncoding", 0},
                                           {"TargetVellixEncoding", 10},
-                                          {"TargetTextEncoding", 168},
+                                          {"TargetTextEncoding", 169},
                                           {"VersionID", 19}}));
-  // Everything else comes from the registered defaults.
+  // Everything else comes from the registered defaults: text files in UTF-8,
+  // the generic group's encoding the locale's (the tests run in C.UTF-8).
   EXPECT_EQ(prefs.sourceEncForType(VLXTypeDatabase), 10);
   EXPECT_EQ(prefs.sourceEncForType(VLXTypeText), 0);
-  EXPECT_EQ(prefs.sourceEncGenForTypeTXT(), 11);
-  EXPECT_EQ(prefs.langGroup(), 256 + 11);
+  EXPECT_EQ(prefs.sourceEncGenForTypeTXT(), 169);
+  EXPECT_EQ(prefs.langGroup(), 256 + 169);
   EXPECT_EQ(prefs.targetEncForType(VLXTypeDatabase), 10);
-  EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 168);
+  EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 169);
   EXPECT_EQ(prefs.targetType(), 1);
   EXPECT_EQ(prefs.askNotSureValue(), 61);
   EXPECT_FALSE(prefs.doOpenInHSM());

@@ -60,14 +60,14 @@ TEST_F(PrefsWindowTest, RevertRestoresAndStoresEveryValueOfTheOpening) {
   open();
   headless(p().targetFormatMenu).pickTag(2);
   box(p().compressButton).click();
-  headless(p().targetEncodingTMenu).pickTag(169);
+  headless(p().targetEncodingTMenu).pickTag(168);
   // Opening again while shown does not refresh what Revert goes back to.
   open();
   p().revertButton->sendAction();
   EXPECT_FALSE(p().revertButton->isEnabled());
   EXPECT_EQ(stored("TargetFormat"), 1);
   EXPECT_TRUE(other.boolForKey("Compress"));
-  EXPECT_EQ(stored("TargetTextEncoding"), 168);
+  EXPECT_EQ(stored("TargetTextEncoding"), 169);
   EXPECT_EQ(tagOfSelectedItem(*p().targetFormatMenu), 1);
   // All twelve values are now in the domain.
   const DefaultsDictionary after = *other.persistentDomainForName(kConverterDomain);

@@ -30,9 +30,19 @@ TEST_F(QtQuestionTest, ThePickedEncodingIsUsedForTheConversion) {
     pickTag(menu, 18);
     QTest::keyClick(ask, Qt::Key_Return);  // the default button, Convert
   });
+  // Read as Mac, some letters have no place in Windows-1250: the user is
+  // asked, and converts anyway.
+  answers.push_back([](QWidget* lossy) {
+    auto* box = qobject_cast<QMessageBox*>(lossy);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Some characters of kniha.txt cannot be written in Central European - Windows."));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("characters would become \"?\"")))
+        << box->informativeText().toStdString();
+    press(box, QStringLiteral("Convert Anyway"));
+  });
   drop(&f.mainWindow, {q(source)});
   settle();
-  ASSERT_EQ(modalsShown.size(), 1u);
+  ASSERT_EQ(modalsShown.size(), 2u);
   EXPECT_TRUE(exists(files + "/kniha (Win-CE).pdb"));
   // Converted from Mac-CE, as the user said: the conversion window showed it.
   EXPECT_EQ(text(window(f.ui.convertWindow), "fromEncText"), QStringLiteral("Central European - Mac"));

@@ -55,7 +55,9 @@ TEST_F(QtScreenshots, WelcomePanelAndMainWindow) {
     child<QAbstractButton>(welcome, "welcomeCloseButton")->click();
   });
   QtFront& f = launch({});
-  const std::string source = copyFixture("story-cp1250.txt", "kniha.txt");
+  // Closed as it opens, the welcome leaves the generic group: one encoding,
+  // the locale's UTF-8, for every text.
+  const std::string source = writeFile("book.txt", "The \xE2\x80\x9Csample\xE2\x80\x9D story\xE2\x80\xA6\n");
   drop(&f.mainWindow, {q(source)});
   settle();
   shoot(&f.mainWindow, QStringLiteral("main-window"));

@@ -37,7 +37,7 @@ TEST_F(ServicePrefsTest, WithoutTheConvertersDomainEverythingIsTheServicesDefaul
     EXPECT_EQ(prefs.sourceEncForType(VLXTypeText), 0);
     EXPECT_EQ(prefs.langGroup(), 0);
     EXPECT_EQ(prefs.targetEncForType(VLXTypeDatabase), 10);
-    EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 168);
+    EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 169);
     EXPECT_TRUE(prefs.doCompress());
     EXPECT_FALSE(prefs.doOpenInHSM());
   }
@@ -100,7 +100,7 @@ TEST_F(ServicePrefsTest, OldLayoutIsReadAsItIs) {
 TEST_F(ServicePrefsTest, DamagedDomainReadsTheRegisteredDefaultsAndStaysUntouched) {
   home_.writeDomainFile(vlx::kConverterDomain, "[\"not\", \"a\", \"domain\"]");
   ServicePrefs prefs;
-  EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 168);
+  EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 169);
   EXPECT_TRUE(prefs.doCompress());
   EXPECT_EQ(vlx::testing::TempConfigHome::readFile(home_.domainPath(vlx::kConverterDomain)),
             "[\"not\", \"a\", \"domain\"]");
