@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -15,11 +18,28 @@ namespace vlx {
 
 namespace {
 
+// The program `name` as PATH finds it: the first executable regular file of
+// that name in its folders (by default /bin and /usr/bin). An empty entry is
+// skipped rather than taken as the current folder. Empty when none is found.
+std::string findInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/bin:/usr/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (dir.empty()) continue;
+    const std::string candidate = dir + "/" + name;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
 // Everything a start needs, prepared beforehand: between a fork and the
 // start nothing may allocate, since another thread may hold the allocator.
 class Spawn {
  public:
   Spawn(const std::vector<std::string>& argv, const ChildStreams& streams) : args_(argv) {
+    if (!args_.empty()) program_ = args_[0].find('/') == std::string::npos ? findInPath(args_[0]) : args_[0];
     for (std::string& a : args_) argv_.push_back(a.data());
     argv_.push_back(nullptr);
     if (!streams.redirect) return;
@@ -37,14 +57,16 @@ class Spawn {
   Spawn& operator=(const Spawn&) = delete;
 
   pid_t start() const {
-    if (args_.empty()) return -1;
+    if (program_.empty()) return -1;
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv_[0], hasActions_ ? &actions_ : nullptr, nullptr, argv_.data(), environ);
+    const int rc =
+        posix_spawn(&pid, program_.c_str(), hasActions_ ? &actions_ : nullptr, nullptr, argv_.data(), environ);
     return rc == 0 ? pid : -1;
   }
 
  private:
   std::vector<std::string> args_;
+  std::string program_;  // the path started
   std::vector<char*> argv_;
   posix_spawn_file_actions_t actions_{};
   bool hasActions_ = false;

@@ -27,8 +27,9 @@ struct ChildStreams {
   }
 };
 
-// Starts the program `argv[0]` (looked up in PATH when it holds no "/") with
-// the arguments `argv`. The child's id, or -1 when it cannot be started.
+// Starts the program `argv[0]` (looked up in PATH when it holds no "/", empty
+// entries of PATH skipped) with the arguments `argv`. The child's id, or -1
+// when it cannot be started.
 pid_t startProcess(const std::vector<std::string>& argv, const ChildStreams& streams = {});
 
 // Waits for the child `pid` to end and gives its wait status; nothing when it
