@@ -1,19 +1,19 @@
 // Converter: launch, file intake and the processing of file groups.
+
+
+
 #include "app/converter.h"
-
-#include <unistd.h>
-
-#include <cstring>
-
 #include "app/dialogs.h"
 #include "app/info_panel.h"
 #include "app/output_name.h"
 #include "engine/errors.h"
 #include "platform/localization.h"
+#include "platform/path_utils.h"
 #include "prefs/prefs.h"
-#include "toolkit/desktop_workspace.h"
-#include "toolkit/path_utils.h"
+#include "toolkit/child_process.h"
 #include "toolkit/system_log.h"
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 

@@ -11,31 +11,16 @@
 #include "docreader/document_reader.h"
 #include "encodings/lang_groups.h"
 #include "engine/conversion.h"
+#include "engine/db_name.h"
 #include "engine/errors.h"
 #include "engine/source_sample.h"
 #include "platform/charset.h"
 #include "platform/localization.h"
+#include "platform/path_utils.h"
 #include "prefs/prefs.h"
-#include "toolkit/path_utils.h"
 #include "toolkit/safe_output.h"
 
 namespace {
-
-constexpr size_t kDbNameSize = 32;
-
-// The database name for a text source: its file name without the extension,
-// at most 31 characters, encoded (lossily) in the target encoding and cut to
-// 31 bytes.
-void makeDbName(const std::string& filename, VLXEnc enc1, char (&dbName)[kDbNameSize]) {
-  std::u16string name = vlx::utf8ToUtf16(vlx::lastPathComponent(filename));
-  const size_t dot = name.find_last_of(u'.');
-  if (dot != std::u16string::npos) name.resize(dot);
-  if (name.size() > kDbNameSize - 1) name.resize(kDbNameSize - 1);
-  std::optional<std::string> encoded = vlx::encodeString(VLXEncToNSStringEncoding(enc1), name, true);
-  const size_t n = encoded ? std::min(encoded->size(), kDbNameSize - 1) : 0;
-  if (n) std::memcpy(dbName, encoded->data(), n);
-  dbName[n] = '\0';
-}
 
 // Sources of types 1 and 2 must be regular files: a device or a FIFO would
 // be read without end or hang, a folder cannot be read at all.
@@ -186,8 +171,11 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
       err = pdbDocConvert(doc0, &sample.dbHeader, &sample.docHeader, output->stream(), nullptr, type1,
                           convTable.get());
     } else {
-      char dbName[kDbNameSize];
-      makeDbName(filename, enc1, dbName);
+      char dbName[vlx::kDbNameSize];
+      vlx::makeDbName(
+          filename,
+          [enc1](std::u16string_view name) { return vlx::encodeString(VLXEncToNSStringEncoding(enc1), name, true); },
+          dbName);
       err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
                           session, convertProgress);
     }

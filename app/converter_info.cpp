@@ -11,8 +11,8 @@
 #include "engine/sampling.h"
 #include "engine/source_sample.h"
 #include "platform/localization.h"
+#include "platform/path_utils.h"
 #include "prefs/prefs.h"
-#include "toolkit/path_utils.h"
 #include "toolkit/popup_tag_additions.h"
 
 namespace {

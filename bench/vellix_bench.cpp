@@ -3,8 +3,6 @@
 // safe replacement) and by txtDocConvert alone, both in a process of their
 // own (this program started again with --library-run), and the library in a
 // warm process for reference. Best of five each.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,13 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
-#include "tests/app/spawn_program.h"
 #include "tests/support/prose.h"
+#include "toolkit/child_process.h"
 
 
 namespace {
@@ -42,11 +41,10 @@ int libraryRun(const char* text, const char* db) {
 }
 
 bool runProgram(const std::string& program, const std::vector<std::string>& args) {
-  const pid_t pid = vlx::testing::spawnProgram(program, args);
-  if (pid < 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::optional<int> status = vlx::waitForProcess(vlx::startProcess(argv, vlx::ChildStreams::redirected()));
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ set(VELLIX_PUBLIC_HEADERS
   docreader/document_reader.h
   platform/localization.h
   platform/menu.h
+  platform/string_encoding.h
   platform/ui.h
   platform/user_defaults.h
   platform/user_defaults_value.h)

@@ -29,6 +29,19 @@ int readDocx(std::string_view data, std::u16string& text, const Limits& limits);
 int readEpub(std::string_view data, std::u16string& text, const Limits& limits);
 int readFb2(std::string_view data, std::u16string& text, const Limits& limits);
 
+// The byte written as two hexadecimal digits at `at` in `text` (RTF's \'hh,
+// a URL's %hh); -1 when there are not two hexadecimal digits there.
+inline int hexByte(std::string_view text, size_t at) {
+  const auto digit = [](char h) {
+    if (h >= '0' && h <= '9') return h - '0';
+    if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+    return -1;
+  };
+  if (at + 1 >= text.size() || digit(text[at]) < 0 || digit(text[at + 1]) < 0) return -1;
+  return digit(text[at]) * 16 + digit(text[at + 1]);
+}
+
 // Dispatches to the reader of `format`; never throws.
 int readDocumentData(Format format, std::string_view data, std::u16string& text,
                      const Limits& limits = {});

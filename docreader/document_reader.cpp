@@ -10,7 +10,7 @@
 
 #include "docreader/docreader_internal.h"
 #include "engine/errors.h"
-#include "engine/file_type_internal.h"
+#include "platform/path_utils.h"
 #include "platform/ui.h"
 
 namespace vlx {

@@ -10,14 +10,6 @@ namespace vlx::docreader {
 namespace {
 constexpr int kLevels = 9;
 
-long number(const std::string& text, long fallback) {
-  try {
-    return std::clamp(std::stol(text), -100000L, 100000L);
-  } catch (...) {
-    return fallback;
-  }
-}
-
 xmlNode* child(xmlNode* node, std::string_view name) {
   for (xmlNode* c = node != nullptr ? node->children : nullptr; c != nullptr; c = c->next)
     if (isElement(c, name)) return c;
@@ -32,12 +24,12 @@ void DocxNumbering::load(xmlDoc* numbering) {
       Levels& levels = abstracts_[attribute(n, "abstractNumId")];
       for (xmlNode* l = n->children; l != nullptr; l = l->next) {
         if (!isElement(l, "lvl")) continue;
-        long index = number(attribute(l, "ilvl"), -1);
+        long index = numberAttribute(l, "ilvl", -1, kListNumberLimit);
         if (index < 0 || index >= kLevels) continue;
         Level& level = levels[static_cast<int>(index)];
         level.format = attribute(child(l, "numFmt"), "val");
         level.text = attribute(child(l, "lvlText"), "val");
-        level.start = number(attribute(child(l, "start"), "val"), 1);
+        level.start = numberAttribute(child(l, "start"), "val", 1, kListNumberLimit);
       }
     } else if (isElement(n, "num")) {
       abstractOf_[attribute(n, "numId")] = attribute(child(n, "abstractNumId"), "val");

@@ -41,13 +41,8 @@ struct List {
   long counter = 1;
 };
 
-long parseNumber(const std::string& s, long fallback) {
-  try {
-    return std::clamp(std::stol(s), -1000000000L, 1000000000L);
-  } catch (...) {
-    return fallback;
-  }
-}
+// An ordered list's start and item values beyond this are clamped.
+constexpr long kNumberLimit = 1000000000;
 
 class HtmlWalker {
  public:
@@ -89,13 +84,13 @@ class HtmlWalker {
     if (name == "ol" || name == "ul" || name == "menu" || name == "dir") {
       List list;
       list.ordered = name == "ol";
-      if (list.ordered) list.counter = parseNumber(attribute(node, "start"), 1);
+      if (list.ordered) list.counter = numberAttribute(node, "start", 1, kNumberLimit);
       lists_.push_back(list);
     }
     if (name == "li" && !lists_.empty()) {
       List& list = lists_.back();
       if (list.ordered) {
-        list.counter = parseNumber(attribute(node, "value"), list.counter);
+        list.counter = numberAttribute(node, "value", list.counter, kNumberLimit);
         out_.setLinePrefixUtf8(std::to_string(list.counter++) + ". ");
       } else {
         out_.setLinePrefix(u"\u2022 ");

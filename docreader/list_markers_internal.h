@@ -15,6 +15,10 @@ bool numberStyleOf(std::string_view format, NumberStyle& style);
 // `n` written in `style`: 3, c, C, iii, III.
 std::string formatListNumber(long n, NumberStyle style);
 
+// List levels and start values beyond this are not meaningful; they are
+// clamped to it.
+inline constexpr long kListNumberLimit = 100000;
+
 inline constexpr std::string_view kBulletMarker = "\u2022 ";
 
 }  // namespace vlx::docreader

@@ -22,14 +22,6 @@ namespace vlx::docreader {
 
 namespace {
 
-long number(const std::string& text, long fallback) {
-  try {
-    return std::clamp(std::stol(text), -100000L, 100000L);
-  } catch (...) {
-    return fallback;
-  }
-}
-
 // How a list style labels the items of one level.
 struct ListLevel {
   bool bullet = true;
@@ -59,11 +51,11 @@ void loadListStyles(xmlDoc* doc, ListStyles& styles) {
             level.numbered = numberStyleOf(attribute(l, "num-format"), level.style);
             level.prefix = attribute(l, "num-prefix");
             level.suffix = attribute(l, "num-suffix");
-            level.start = number(attribute(l, "start-value"), 1);
+            level.start = numberAttribute(l, "start-value", 1, kListNumberLimit);
           } else {
             continue;
           }
-          levels[number(attribute(l, "level"), 1)] = level;
+          levels[numberAttribute(l, "level", 1, kListNumberLimit)] = level;
         }
         return false;
       },
@@ -91,12 +83,8 @@ class OdtWalker {
       out_.endParagraph();
       ++paragraphs_;
     } else if (name == "s") {
-      long count = 1;
-      try {
-        std::string c = attribute(n, "c");
-        if (!c.empty()) count = std::clamp(std::stol(c), 1L, 1000L);
-      } catch (...) {
-      }
+      // At most 1000 spaces; none given or none readable means one.
+      const long count = std::max(1L, numberAttribute(n, "c", 1, 1000));
       for (long i = 0; i < count; ++i) out_.append(u' ');
       return false;
     } else if (name == "tab") {
@@ -142,7 +130,7 @@ class OdtWalker {
     counts.resize(12, 0);
     size_t at = static_cast<size_t>(std::min(level, 10L));
     long& count = counts[at];
-    count = number(attribute(item, "start-value"), count == 0 ? list.start : count + 1);
+    count = numberAttribute(item, "start-value", count == 0 ? list.start : count + 1, kListNumberLimit);
     for (size_t deeper = at + 1; deeper < counts.size(); ++deeper) counts[deeper] = 0;
     if (!list.numbered) return;
     out_.setLinePrefixUtf8(list.prefix + formatListNumber(count, list.style) + list.suffix + " ");

@@ -255,14 +255,8 @@ class RtfReader {
     }
     ++pos_;
     if (c == '\'') {
-      auto hex = [](char h) {
-        if (h >= '0' && h <= '9') return h - '0';
-        if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-        if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-        return -1;
-      };
-      if (pos_ + 1 < data_.size() && hex(data_[pos_]) >= 0 && hex(data_[pos_ + 1]) >= 0) {
-        unsigned char byte = static_cast<unsigned char>(hex(data_[pos_]) * 16 + hex(data_[pos_ + 1]));
+      if (const int value = hexByte(data_, pos_); value >= 0) {
+        unsigned char byte = static_cast<unsigned char>(value);
         pos_ += 2;
         if (swallowFallback() || stack_.empty() || skipping()) return;
         queueByte(byte);

@@ -3,6 +3,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 
@@ -71,6 +72,14 @@ std::string attribute(const xmlNode* node, std::string_view name) {
     return result;
   }
   return {};
+}
+
+long numberAttribute(const xmlNode* node, std::string_view name, long fallback, long limit) {
+  try {
+    return std::clamp(std::stol(attribute(node, name)), -limit, limit);
+  } catch (...) {
+    return fallback;
+  }
 }
 
 std::string_view textOf(const xmlNode* node) {

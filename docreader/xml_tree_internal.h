@@ -29,6 +29,10 @@ std::string_view localName(const xmlNode* node);
 bool isElement(const xmlNode* node, std::string_view name);
 // The value of the attribute with this local name (any namespace); empty when none.
 std::string attribute(const xmlNode* node, std::string_view name);
+// The same attribute read as a number: its leading integer (after blanks, with
+// an optional sign) clamped to -limit...limit; `fallback` when the value does
+// not start with an integer or the integer is out of the range of long.
+long numberAttribute(const xmlNode* node, std::string_view name, long fallback, long limit);
 // The text of a node's descendants, unchanged.
 std::string textContent(const xmlNode* node);
 std::string_view textOf(const xmlNode* node);  // a text node's content

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "docreader/docreader_internal.h"
 #include "engine/errors.h"
 
 namespace vlx::docreader {
@@ -89,15 +90,9 @@ int ZipArchive::read(const std::string& name, std::string& content) {
 std::string resolveArchivePath(const std::string& base, const std::string& href) {
   std::string decoded;
   for (size_t i = 0; i < href.size(); ++i) {
-    auto hex = [](char h) {
-      if (h >= '0' && h <= '9') return h - '0';
-      if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-      if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-      return -1;
-    };
     if (href[i] == '#' || href[i] == '?') break;
-    if (href[i] == '%' && i + 2 < href.size() && hex(href[i + 1]) >= 0 && hex(href[i + 2]) >= 0) {
-      decoded.push_back(static_cast<char>(hex(href[i + 1]) * 16 + hex(href[i + 2])));
+    if (const int value = href[i] == '%' ? hexByte(href, i + 1) : -1; value >= 0) {
+      decoded.push_back(static_cast<char>(value));
       i += 2;
     } else {
       decoded.push_back(href[i]);

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "platform/export.h"
+#include "platform/string_encoding.h"
 
 // Encoding identifier of Vellix's own numbering (stored in preferences; fixed).
 typedef int32_t VLXEnc;
 // 1 the computer (text files), 2 the Palm handheld (databases), 0 neither.
 typedef int32_t VLXPlatform;
-// The character-set converter's two numberings of encodings.
-typedef uint32_t NSStringEncoding;
-typedef uint32_t CFStringEncoding;
 
 enum : VLXEnc {
   VLXEncNone = 0,         // no encoding / not set
@@ -28,8 +26,6 @@ enum : VLXEnc {
 };
 
 enum : VLXPlatform { VLXPlatformAny = 0, VLXPlatformComputer = 1, VLXPlatformPalm = 2 };
-
-constexpr CFStringEncoding kCFStringEncodingInvalidId = 0xFFFFFFFFu;
 
 // The character-set converter's number for `enc` (NSStringEncoding
 // numbering), or 0 for an id that is not listed.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/file_type.h"
-#include "engine/file_type_internal.h"
 #include "platform/localization.h"
+#include "platform/path_utils.h"
 #include "platform/ui.h"
 
 namespace {
@@ -45,17 +45,3 @@ VLXType VLXTypeOfFile(const std::string& path) {
     return VLXTypeOtherText;
   return VLXTypeUnsupported;
 }
-
-namespace vlx {
-
-std::string pathExtension(const std::string& path) {
-  std::string::size_type end = path.find_last_not_of('/');
-  if (end == std::string::npos) return {};
-  std::string::size_type slash = path.rfind('/', end);
-  std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
-  std::string::size_type dot = path.rfind('.', end);
-  if (dot == std::string::npos || dot < start) return {};
-  return path.substr(dot + 1, end - dot);
-}
-
-}  // namespace vlx

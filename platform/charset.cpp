@@ -14,7 +14,7 @@ namespace vlx {
 namespace {
 
 // NS constants of their own and their CFStringEncoding counterparts.
-constexpr std::array<std::pair<NSStringEncodingValue, CFStringEncodingValue>, 13> kFixedPairs{{
+constexpr std::array<std::pair<NSStringEncoding, CFStringEncoding>, 13> kFixedPairs{{
     {1, 0x0600},       // ASCII
     {3, 0x0920},       // EUC-JP
     {4, 0x08000100},   // UTF-8
@@ -30,15 +30,15 @@ constexpr std::array<std::pair<NSStringEncodingValue, CFStringEncodingValue>, 13
     {30, 0x0000},      // Mac OS Roman
 }};
 
-constexpr NSStringEncodingValue kHighBit = 0x80000000u;
-constexpr NSStringEncodingValue cf(CFStringEncodingValue value) { return kHighBit | value; }
+constexpr NSStringEncoding kHighBit = 0x80000000u;
+constexpr NSStringEncoding cf(CFStringEncoding value) { return kHighBit | value; }
 
 enum class Kind { ICU, ByteTable, Raw, UTF16 };
 
 // How one encoding is converted. For ICU and Raw, `name` is an ICU converter
 // name; for ByteTable it names the table (see byteTableFor()).
 struct Charset {
-  NSStringEncodingValue ns;
+  NSStringEncoding ns;
   Kind kind;
   const char* name;
 };
@@ -107,7 +107,7 @@ constexpr std::array<Charset, 46> kCharsets{{
     {4, Kind::ICU, "UTF-8"},
 }};
 
-const Charset* charsetFor(NSStringEncodingValue nsEnc) {
+const Charset* charsetFor(NSStringEncoding nsEnc) {
   for (const Charset& charset : kCharsets) {
     if (charset.ns == nsEnc) return &charset;
   }
@@ -150,23 +150,23 @@ const charset::ByteTable* byteTableFor(const char* name) {
 
 }  // namespace
 
-CFStringEncodingValue nsToCFStringEncoding(NSStringEncodingValue nsEnc) {
+CFStringEncoding nsToCFStringEncoding(NSStringEncoding nsEnc) {
   for (const auto& [ns, cfValue] : kFixedPairs) {
     if (ns == nsEnc) return cfValue;
   }
   if (nsEnc & kHighBit) return nsEnc & ~kHighBit;
-  return kInvalidCFStringEncoding;
+  return kCFStringEncodingInvalidId;
 }
 
-NSStringEncodingValue cfToNSStringEncoding(CFStringEncodingValue cfEnc) {
-  if (cfEnc == kInvalidCFStringEncoding) return 0;
+NSStringEncoding cfToNSStringEncoding(CFStringEncoding cfEnc) {
+  if (cfEnc == kCFStringEncodingInvalidId) return 0;
   for (const auto& [ns, cfValue] : kFixedPairs) {
     if (cfValue == cfEnc) return ns;
   }
   return kHighBit | cfEnc;
 }
 
-bool isEncodingSupported(NSStringEncodingValue nsEnc) {
+bool isEncodingSupported(NSStringEncoding nsEnc) {
   const Charset* charset = charsetFor(nsEnc);
   if (charset == nullptr) return false;
   switch (charset->kind) {
@@ -181,7 +181,7 @@ bool isEncodingSupported(NSStringEncodingValue nsEnc) {
   return false;
 }
 
-std::optional<std::u16string> decodeBytes(NSStringEncodingValue nsEnc, const uint8_t* bytes,
+std::optional<std::u16string> decodeBytes(NSStringEncoding nsEnc, const uint8_t* bytes,
                                           size_t length) {
   const Charset* charset = charsetFor(nsEnc);
   if (charset == nullptr || (bytes == nullptr && length != 0)) return std::nullopt;
@@ -201,7 +201,7 @@ std::optional<std::u16string> decodeBytes(NSStringEncodingValue nsEnc, const uin
   return std::nullopt;
 }
 
-NSStringEncodingValue nsEncodingOfCharsetName(const char* name) {
+NSStringEncoding nsEncodingOfCharsetName(const char* name) {
   const char* wanted = name != nullptr ? charset::icuCanonicalName(name) : nullptr;
   if (wanted == nullptr) return 0;
   for (const Charset& charset : kCharsets) {
@@ -296,7 +296,7 @@ void EncodingLoss::add(const EncodingLoss& other) {
   count = before + other.count;
 }
 
-std::optional<std::string> encodeString(NSStringEncodingValue nsEnc, std::u16string_view text,
+std::optional<std::string> encodeString(NSStringEncoding nsEnc, std::u16string_view text,
                                         bool allowLossy, EncodingLoss* loss) {
   const Charset* charset = charsetFor(nsEnc);
   if (charset == nullptr) return std::nullopt;

@@ -18,36 +18,31 @@
 #include <string_view>
 
 #include "platform/encoding_loss.h"
+#include "platform/string_encoding.h"
 
 namespace vlx {
 
-// Same types as in encodings/registry.h (a repeated typedef is harmless).
-typedef uint32_t NSStringEncodingValue;
-typedef uint32_t CFStringEncodingValue;
-
-constexpr CFStringEncodingValue kInvalidCFStringEncoding = 0xFFFFFFFFu;
-
 // NSStringEncoding -> CFStringEncoding: the fixed pairs for the encodings that
 // have an NS constant of their own, otherwise the NS value with its high bit
-// cleared; kInvalidCFStringEncoding for any other value without the high bit.
-CFStringEncodingValue nsToCFStringEncoding(NSStringEncodingValue nsEnc);
+// cleared; kCFStringEncodingInvalidId for any other value without the high bit.
+CFStringEncoding nsToCFStringEncoding(NSStringEncoding nsEnc);
 // CFStringEncoding -> NSStringEncoding: the fixed pairs, otherwise
-// 0x80000000 | cf; 0 for kInvalidCFStringEncoding.
-NSStringEncodingValue cfToNSStringEncoding(CFStringEncodingValue cfEnc);
+// 0x80000000 | cf; 0 for kCFStringEncodingInvalidId.
+NSStringEncoding cfToNSStringEncoding(CFStringEncoding cfEnc);
 
 // The encoding a character set name (as the C library or IANA spells it:
 // "UTF-8", "ISO-8859-2", "KOI8-R", "CP1251") stands for; 0 when none of the
 // supported encodings is that character set.
-NSStringEncodingValue nsEncodingOfCharsetName(const char* name);
+NSStringEncoding nsEncodingOfCharsetName(const char* name);
 
 // Whether the converter supports the encoding on this machine.
-bool isEncodingSupported(NSStringEncodingValue nsEnc);
+bool isEncodingSupported(NSStringEncoding nsEnc);
 
 // Decodes `length` bytes. Nothing when the encoding is unsupported or the
 // bytes are not valid in it (malformed, truncated or unmapped sequences).
 // UTF-16 honours either byte order mark and reads text without one as
 // big-endian; the mark is not part of the result.
-std::optional<std::u16string> decodeBytes(NSStringEncodingValue nsEnc, const uint8_t* bytes,
+std::optional<std::u16string> decodeBytes(NSStringEncoding nsEnc, const uint8_t* bytes,
                                           size_t length);
 
 // Encodes `text`. Without `allowLossy`, a character the encoding cannot hold
@@ -58,7 +53,7 @@ std::optional<std::u16string> decodeBytes(NSStringEncodingValue nsEnc, const uin
 // plainFormOf), and what remains is written as "?" and counted in `loss` when
 // given. Nothing when the encoding is unsupported. UTF-16 is written with the
 // byte order mark FE FF and big-endian code units.
-std::optional<std::string> encodeString(NSStringEncodingValue nsEnc, std::u16string_view text,
+std::optional<std::string> encodeString(NSStringEncoding nsEnc, std::u16string_view text,
                                         bool allowLossy, EncodingLoss* loss = nullptr);
 
 // The plain form a typographic character takes in an encoding that lacks it:

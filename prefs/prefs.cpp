@@ -40,19 +40,19 @@ bool Prefs::init() {
 }
 
 void Prefs::setBuiltInDefaults() {
-  sourceEncodingT = 0;
-  sourceEncodingP = VLXEncWinWestern;
-  langGroup_ = 0;
-  targetEncodingT = VLXEncUTF8;
+  values.sourceEncodingT = 0;
+  values.sourceEncodingP = VLXEncWinWestern;
+  values.langGroup = 0;
+  values.targetEncodingT = VLXEncUTF8;
   // 0 follows the Zentra tool, which is only a sensible default when it is set up.
-  targetEncodingP = VLXEncFromZentra() != 0 ? 0 : VLXEncWinWestern;
-  targetFormat = 1;
-  askNotSure = true;
-  askNotSureValue_ = 60;
-  openInHSM = false;
-  compress = true;
-  autoQuit = true;
-  sourceEncodingGenT = vlx::registry::encodingOfUserLocale();
+  values.targetEncodingP = VLXEncFromZentra() != 0 ? 0 : VLXEncWinWestern;
+  values.targetFormat = 1;
+  values.askNotSure = true;
+  values.askNotSureValue = 60;
+  values.openInHSM = false;
+  values.compress = true;
+  values.autoQuit = true;
+  values.sourceEncodingGenT = vlx::registry::encodingOfUserLocale();
 }
 
 void Prefs::migrateFromV15() {
@@ -63,20 +63,20 @@ void Prefs::migrateFromV15() {
 
   if (defaults_.objectForKey(keys::kSourceEncoding)) {
     const VLXEnc e = VLXEncFromVLXV15enc(vlx::saturateToInt32(defaults_.integerForKey(keys::kSourceEncoding)));
-    sourceEncodingP = e;
-    sourceEncodingT = e == VLXEncWinWestern ? VLXEncUTF16 : e;
-    defaults_.setInteger(sourceEncodingP, keys::kSourceVellixEncoding);
-    defaults_.setInteger(sourceEncodingT, keys::kSourceTextEncoding);
+    values.sourceEncodingP = e;
+    values.sourceEncodingT = e == VLXEncWinWestern ? VLXEncUTF16 : e;
+    defaults_.setInteger(values.sourceEncodingP, keys::kSourceVellixEncoding);
+    defaults_.setInteger(values.sourceEncodingT, keys::kSourceTextEncoding);
     defaults_.removeObjectForKey(keys::kSourceEncoding);
     sourceMigrated = true;
   }
 
   if (defaults_.objectForKey(keys::kTargetEncoding)) {
     const VLXEnc e = VLXEncFromVLXV15enc(vlx::saturateToInt32(defaults_.integerForKey(keys::kTargetEncoding)));
-    targetEncodingP = e;
-    targetEncodingT = (e == VLXEncWinWestern || e == 0) ? VLXEncUTF16 : e;
-    defaults_.setInteger(targetEncodingP, keys::kTargetVellixEncoding);
-    defaults_.setInteger(targetEncodingT, keys::kTargetTextEncoding);
+    values.targetEncodingP = e;
+    values.targetEncodingT = (e == VLXEncWinWestern || e == 0) ? VLXEncUTF16 : e;
+    defaults_.setInteger(values.targetEncodingP, keys::kTargetVellixEncoding);
+    defaults_.setInteger(values.targetEncodingT, keys::kTargetTextEncoding);
     defaults_.removeObjectForKey(keys::kTargetEncoding);
     targetMigrated = true;
   }
@@ -101,21 +101,21 @@ void Prefs::migrateFromV15() {
 void Prefs::writeStartKeys() {
   // Runs before any default is registered, so a missing key reads 0 here.
   if (defaults_.integerForKey(keys::kSourceTextEncoding) == 0)
-    defaults_.setInteger(sourceEncodingT, keys::kSourceTextEncoding);
+    defaults_.setInteger(values.sourceEncodingT, keys::kSourceTextEncoding);
   if (defaults_.integerForKey(keys::kTargetVellixEncoding) == 0)
-    defaults_.setInteger(targetEncodingP, keys::kTargetVellixEncoding);
+    defaults_.setInteger(values.targetEncodingP, keys::kTargetVellixEncoding);
   if (defaults_.integerForKey(keys::kTargetTextEncoding) == 0)
-    defaults_.setInteger(targetEncodingT, keys::kTargetTextEncoding);
+    defaults_.setInteger(values.targetEncodingT, keys::kTargetTextEncoding);
 }
 
 void Prefs::registerStartDefaults() {
   defaults_.registerDefaults(keys::registeredDefaults({
-      .sourceText = sourceEncodingT,
-      .sourceVellix = sourceEncodingP,
-      .languageGroup = langGroup_,
-      .targetText = targetEncodingT,
-      .targetVellix = targetEncodingP,
-      .sourceTextGeneric = sourceEncodingGenT,
+      .sourceText = values.sourceEncodingT,
+      .sourceVellix = values.sourceEncodingP,
+      .languageGroup = values.langGroup,
+      .targetText = values.targetEncodingT,
+      .targetVellix = values.targetEncodingP,
+      .sourceTextGeneric = values.sourceEncodingGenT,
   }));
 }
 

@@ -4,9 +4,9 @@
 // the user-defaults store afresh at every call, so a change made in the
 // preferences window takes effect at the next read.
 //
-// The same class grows into the preferences window's controller: the value
-// fields below mirror the window while it is open, and their ...Old copies hold
-// the values as they were when the window was opened (for Revert).
+// The same class grows into the preferences window's controller: its values
+// mirror the window while it is open, and their old copy holds the values as
+// they were when the window was opened (for Revert).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,22 @@
 #include "engine/file_type.h"
 #include "platform/user_defaults.h"
 #include "toolkit/widgets.h"
+
+// The twelve values of the preference store that the preferences window shows.
+struct PrefsValues {
+  VLXEnc sourceEncodingT = 0;
+  VLXEnc sourceEncodingP = 0;
+  VLXLangGroup langGroup = 0;
+  VLXEnc targetEncodingT = 0;
+  VLXEnc targetEncodingP = 0;
+  int targetFormat = 0;
+  bool askNotSure = false;
+  int askNotSureValue = 0;
+  bool openInHSM = false;
+  bool compress = false;
+  bool autoQuit = false;
+  VLXEnc sourceEncodingGenT = 0;
+};
 
 class Prefs {
  public:
@@ -120,33 +136,10 @@ class Prefs {
   void setPercentValueForCombo(int* value, vlx::ComboBox* combo);
 
   // The twelve values: the defaults being computed during init(), and the
-  // window's values while it is open. The accessors never read them. Fields
-  // whose name an accessor takes carry a trailing underscore.
-  VLXEnc sourceEncodingT = 0;
-  VLXEnc sourceEncodingP = 0;
-  VLXLangGroup langGroup_ = 0;
-  VLXEnc targetEncodingT = 0;
-  VLXEnc targetEncodingP = 0;
-  int targetFormat = 0;
-  bool askNotSure = false;
-  bool openInHSM = false;
-  bool compress = false;
-  int askNotSureValue_ = 0;
-  bool autoQuit = false;
-  VLXEnc sourceEncodingGenT = 0;
-
-  VLXEnc sourceEncodingTOld = 0;
-  VLXEnc sourceEncodingPOld = 0;
-  VLXLangGroup langGroupOld = 0;
-  VLXEnc targetEncodingTOld = 0;
-  VLXEnc targetEncodingPOld = 0;
-  int targetFormatOld = 0;
-  bool askNotSureOld = false;
-  bool openInHSMOld = false;
-  bool compressOld = false;
-  int askNotSureValueOld = 0;
-  bool autoQuitOld = false;
-  VLXEnc sourceEncodingGenTOld = 0;
+  // window's values while it is open. The accessors never read them.
+  PrefsValues values;
+  // The values as they were when the window was last opened (for Revert).
+  PrefsValues valuesOld;
 
   // Set when the preferences window's encoding menus have been filled.
   bool isWindowInited = false;

@@ -13,6 +13,31 @@ using NSPopupButtonVellixEnc::selectItemWithTag;
 using NSPopupButtonVellixEnc::tagOfSelectedItem;
 
 namespace {
+
+// The twelve values under their keys, in the order the window reads and
+// stores them: integers, or flags stored as booleans ("AutoQuit" is read as an
+// integer, non-zero meaning YES).
+struct ValueKey {
+  const char* key;
+  int32_t PrefsValues::*number;
+  bool PrefsValues::*flag;
+  bool flagReadAsInteger;
+};
+constexpr ValueKey kValueKeys[] = {
+    {keys::kSourceTextEncoding, &PrefsValues::sourceEncodingT, nullptr, false},
+    {keys::kSourceVellixEncoding, &PrefsValues::sourceEncodingP, nullptr, false},
+    {keys::kLanguageGroup, &PrefsValues::langGroup, nullptr, false},
+    {keys::kTargetTextEncoding, &PrefsValues::targetEncodingT, nullptr, false},
+    {keys::kTargetVellixEncoding, &PrefsValues::targetEncodingP, nullptr, false},
+    {keys::kTargetFormat, &PrefsValues::targetFormat, nullptr, false},
+    {keys::kAskNotSure, nullptr, &PrefsValues::askNotSure, false},
+    {keys::kAskNotSureValue, &PrefsValues::askNotSureValue, nullptr, false},
+    {keys::kOpenInHSM, nullptr, &PrefsValues::openInHSM, false},
+    {keys::kCompress, nullptr, &PrefsValues::compress, false},
+    {keys::kAutoQuit, nullptr, &PrefsValues::autoQuit, true},
+    {keys::kSourceTextGenericEncoding, &PrefsValues::sourceEncodingGenT, nullptr, false},
+};
+
 void fill(vlx::PopUpButton* menu, VLXPlatform platform, bool includeASCII) {
   if (menu) NSPopUpButtonVLXEncAdditions::addVLXEncItemsForPlatform(*menu, platform, includeASCII);
 }
@@ -35,88 +60,65 @@ void Prefs::showWin(vlx::Control*) {
   showValues();
   updateZentraEncodingField();
   updateAskNotSureEnabled();
-  chooseSourceEncGenTButton->setEnabled(langGroup_ == 0);
+  chooseSourceEncGenTButton->setEnabled(values.langGroup == 0);
   revertButton->setEnabled(false);
   prefsWin->makeKeyAndOrderFront();
 }
 
 void Prefs::readWindowValues() {
-  const auto integer = [this](const char* key) { return vlx::saturateToInt32(defaults_.integerForKey(key)); };
-  sourceEncodingTOld = sourceEncodingT = integer(keys::kSourceTextEncoding);
-  sourceEncodingPOld = sourceEncodingP = integer(keys::kSourceVellixEncoding);
-  langGroupOld = langGroup_ = integer(keys::kLanguageGroup);
-  targetEncodingTOld = targetEncodingT = integer(keys::kTargetTextEncoding);
-  targetEncodingPOld = targetEncodingP = integer(keys::kTargetVellixEncoding);
-  targetFormatOld = targetFormat = integer(keys::kTargetFormat);
-  askNotSureOld = askNotSure = defaults_.boolForKey(keys::kAskNotSure);
-  askNotSureValueOld = askNotSureValue_ = integer(keys::kAskNotSureValue);
-  openInHSMOld = openInHSM = defaults_.boolForKey(keys::kOpenInHSM);
-  compressOld = compress = defaults_.boolForKey(keys::kCompress);
-  autoQuitOld = autoQuit = defaults_.integerForKey(keys::kAutoQuit) != 0;
-  sourceEncodingGenTOld = sourceEncodingGenT = integer(keys::kSourceTextGenericEncoding);
+  for (const ValueKey& v : kValueKeys) {
+    if (v.number)
+      values.*v.number = vlx::saturateToInt32(defaults_.integerForKey(v.key));
+    else
+      values.*v.flag = v.flagReadAsInteger ? defaults_.integerForKey(v.key) != 0 : defaults_.boolForKey(v.key);
+  }
+  valuesOld = values;
 }
 
 void Prefs::showValues() {
-  selectItemWithTag(*sourceEncodingTMenu, sourceEncodingT);
-  selectItemWithTag(*sourceEncodingPMenu, sourceEncodingP);
-  selectItemWithTag(*langGroupMenu, langGroup_);
-  selectItemWithTag(*targetEncodingTMenu, targetEncodingT);
-  selectItemWithTag(*targetEncodingPMenu, targetEncodingP);
-  selectItemWithTag(*targetFormatMenu, targetFormat);
-  askButton->setState(askNotSure);
-  setPercentValueForCombo(&askNotSureValue_, askCombo);
-  openInHSMButton->setState(openInHSM);
-  compressButton->setState(compress);
-  autoQuitButton->setState(autoQuit);
-  selectItemWithTag(*sourceEncodingGenTMenu, sourceEncodingGenT);
+  selectItemWithTag(*sourceEncodingTMenu, values.sourceEncodingT);
+  selectItemWithTag(*sourceEncodingPMenu, values.sourceEncodingP);
+  selectItemWithTag(*langGroupMenu, values.langGroup);
+  selectItemWithTag(*targetEncodingTMenu, values.targetEncodingT);
+  selectItemWithTag(*targetEncodingPMenu, values.targetEncodingP);
+  selectItemWithTag(*targetFormatMenu, values.targetFormat);
+  askButton->setState(values.askNotSure);
+  setPercentValueForCombo(&values.askNotSureValue, askCombo);
+  openInHSMButton->setState(values.openInHSM);
+  compressButton->setState(values.compress);
+  autoQuitButton->setState(values.autoQuit);
+  selectItemWithTag(*sourceEncodingGenTMenu, values.sourceEncodingGenT);
 }
 
 void Prefs::storeAllValues() {
-  defaults_.setInteger(sourceEncodingT, keys::kSourceTextEncoding);
-  defaults_.setInteger(sourceEncodingP, keys::kSourceVellixEncoding);
-  defaults_.setInteger(langGroup_, keys::kLanguageGroup);
-  defaults_.setInteger(targetEncodingT, keys::kTargetTextEncoding);
-  defaults_.setInteger(targetEncodingP, keys::kTargetVellixEncoding);
-  defaults_.setInteger(targetFormat, keys::kTargetFormat);
-  defaults_.setBool(askNotSure, keys::kAskNotSure);
-  defaults_.setInteger(askNotSureValue_, keys::kAskNotSureValue);
-  defaults_.setBool(openInHSM, keys::kOpenInHSM);
-  defaults_.setBool(compress, keys::kCompress);
-  defaults_.setBool(autoQuit, keys::kAutoQuit);
-  defaults_.setInteger(sourceEncodingGenT, keys::kSourceTextGenericEncoding);
+  for (const ValueKey& v : kValueKeys) {
+    if (v.number)
+      defaults_.setInteger(values.*v.number, v.key);
+    else
+      defaults_.setBool(values.*v.flag, v.key);
+  }
 }
 
 void Prefs::revert(vlx::Control*) {
-  sourceEncodingT = sourceEncodingTOld;
-  sourceEncodingP = sourceEncodingPOld;
-  langGroup_ = langGroupOld;
-  targetEncodingT = targetEncodingTOld;
-  targetEncodingP = targetEncodingPOld;
-  targetFormat = targetFormatOld;
-  askNotSure = askNotSureOld;
-  askNotSureValue_ = askNotSureValueOld;
-  openInHSM = openInHSMOld;
-  compress = compressOld;
-  autoQuit = autoQuitOld;
-  sourceEncodingGenT = sourceEncodingGenTOld;
+  values = valuesOld;
   showValues();
   revertButton->setEnabled(false);
   updateZentraEncodingField();
   updateAskNotSureEnabled();
-  chooseSourceEncGenTButton->setEnabled(langGroup_ == 0);
+  chooseSourceEncGenTButton->setEnabled(values.langGroup == 0);
   storeAllValues();
 }
 
 void Prefs::setAskNotSure(vlx::CheckBox* sender) {
-  storeCheckBox(sender, askNotSure, keys::kAskNotSure);
-  askCombo->setEnabled(askNotSure);
+  storeCheckBox(sender, values.askNotSure, keys::kAskNotSure);
+  askCombo->setEnabled(values.askNotSure);
 }
 
 void Prefs::setAskNotSureValue(vlx::ComboBox* sender) {
   int value = sender->intValue();
   setPercentValueForCombo(&value, sender);
-  askNotSureValue_ = value;
-  defaults_.setInteger(askNotSureValue_, keys::kAskNotSureValue);
+  values.askNotSureValue = value;
+  defaults_.setInteger(values.askNotSureValue, keys::kAskNotSureValue);
   revertButton->setEnabled(true);
 }
 
@@ -128,35 +130,35 @@ void Prefs::setPercentValueForCombo(int* value, vlx::ComboBox* combo) {
 }
 
 void Prefs::setSourceEncT(vlx::PopUpControl* sender) {
-  sourceEncodingT = tagOfSelectedItem(*sender);
-  defaults_.setInteger(sourceEncodingT, keys::kSourceTextEncoding);
+  values.sourceEncodingT = tagOfSelectedItem(*sender);
+  defaults_.setInteger(values.sourceEncodingT, keys::kSourceTextEncoding);
   revertButton->setEnabled(true);
   updateAskNotSureEnabled();
 }
 
 void Prefs::setSourceEncP(vlx::PopUpControl* sender) {
   const int32_t tag = tagOfSelectedItem(*sender);
-  if (tag == 0 && langGroup_ == 0) {
+  if (tag == 0 && values.langGroup == 0) {
     alertCantGuessPalmIfLangGroupGenericAttachedTo(prefsWin);
-    selectItemWithTag(*sender, sourceEncodingP);
+    selectItemWithTag(*sender, values.sourceEncodingP);
     return;
   }
-  sourceEncodingP = tag;
-  defaults_.setInteger(sourceEncodingP, keys::kSourceVellixEncoding);
+  values.sourceEncodingP = tag;
+  defaults_.setInteger(values.sourceEncodingP, keys::kSourceVellixEncoding);
   revertButton->setEnabled(true);
   updateAskNotSureEnabled();
 }
 
 void Prefs::setLangGroup(vlx::PopUpControl* sender) {
   const bool welcome = sender == sourceEncodingGenTWelcomeMenu;
-  langGroup_ = tagOfSelectedItem(*sender);
-  defaults_.setInteger(langGroup_, keys::kLanguageGroup);
+  values.langGroup = tagOfSelectedItem(*sender);
+  defaults_.setInteger(values.langGroup, keys::kLanguageGroup);
   if (!welcome) revertButton->setEnabled(true);
   vlx::Button* chooseButton = welcome ? chooseSourceEncGenTWelcomeButton : chooseSourceEncGenTButton;
-  if (langGroup_ == 0) {
+  if (values.langGroup == 0) {
     chooseButton->setEnabled(true);
-    if (sourceEncodingGenT == 0) chooseSourceEncGenT(sender);
-    if (sourceEncodingP == 0) {
+    if (values.sourceEncodingGenT == 0) chooseSourceEncGenT(sender);
+    if (values.sourceEncodingP == 0) {
       alertCantGuessPalmIfLangGroupGenericAttachedTo(welcome ? welcomeWin : prefsWin);
       if (welcome) {
         defaults_.setInteger(VLXEncWinWestern, keys::kSourceVellixEncoding);
@@ -172,7 +174,7 @@ void Prefs::setLangGroup(vlx::PopUpControl* sender) {
   // generic group has none (0): storing it would mean "follow the Zentra tool"
   // and "guess", which the generic group cannot do, so the keys stay.
   const VLXEnc p =
-      welcome ? VLXLangGroupEnc(langGroup_, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup_)) : 0;
+      welcome ? VLXLangGroupEnc(values.langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(values.langGroup)) : 0;
   if (p != 0) {
     if (defaults_.integerForKey(keys::kTargetVellixEncoding) == VLXEncWinWestern)
       defaults_.setInteger(p, keys::kTargetVellixEncoding);
@@ -182,14 +184,14 @@ void Prefs::setLangGroup(vlx::PopUpControl* sender) {
 }
 
 void Prefs::setTargetEncT(vlx::PopUpControl* sender) {
-  targetEncodingT = tagOfSelectedItem(*sender);
-  defaults_.setInteger(targetEncodingT, keys::kTargetTextEncoding);
+  values.targetEncodingT = tagOfSelectedItem(*sender);
+  defaults_.setInteger(values.targetEncodingT, keys::kTargetTextEncoding);
   revertButton->setEnabled(true);
 }
 
 void Prefs::setTargetEncP(vlx::PopUpControl* sender) {
   const int32_t tag = tagOfSelectedItem(*sender);
-  targetEncodingP = tag;
+  values.targetEncodingP = tag;
   const VLXEnc z = tag == 0 ? VLXEncFromZentra() : 0;
   updateZentraEncodingField(z);
   if (tag == 0 && z == 0) {
@@ -203,8 +205,8 @@ void Prefs::setTargetEncP(vlx::PopUpControl* sender) {
 }
 
 void Prefs::setTargetFmt(vlx::PopUpControl* sender) {
-  targetFormat = tagOfSelectedItem(*sender);
-  defaults_.setInteger(targetFormat, keys::kTargetFormat);
+  values.targetFormat = tagOfSelectedItem(*sender);
+  defaults_.setInteger(values.targetFormat, keys::kTargetFormat);
   revertButton->setEnabled(true);
 }
 
@@ -214,9 +216,9 @@ void Prefs::storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key) {
   revertButton->setEnabled(true);
 }
 
-void Prefs::setOpenInHSM(vlx::CheckBox* sender) { storeCheckBox(sender, openInHSM, keys::kOpenInHSM); }
-void Prefs::setCompress(vlx::CheckBox* sender) { storeCheckBox(sender, compress, keys::kCompress); }
-void Prefs::setAutoQuit(vlx::CheckBox* sender) { storeCheckBox(sender, autoQuit, keys::kAutoQuit); }
+void Prefs::setOpenInHSM(vlx::CheckBox* sender) { storeCheckBox(sender, values.openInHSM, keys::kOpenInHSM); }
+void Prefs::setCompress(vlx::CheckBox* sender) { storeCheckBox(sender, values.compress, keys::kCompress); }
+void Prefs::setAutoQuit(vlx::CheckBox* sender) { storeCheckBox(sender, values.autoQuit, keys::kAutoQuit); }
 
 void Prefs::chooseSourceEncGenT(vlx::Control* sender) {
   vlx::Window* window = sender && sender->window() ? sender->window() : prefsWin;
@@ -230,8 +232,8 @@ void Prefs::saveSourceEncGenT(vlx::Control*) {
 }
 
 void Prefs::setSourceEncGenT(vlx::PopUpControl* sender) {
-  sourceEncodingGenT = tagOfSelectedItem(*sender);
-  defaults_.setInteger(sourceEncodingGenT, keys::kSourceTextGenericEncoding);
+  values.sourceEncodingGenT = tagOfSelectedItem(*sender);
+  defaults_.setInteger(values.sourceEncodingGenT, keys::kSourceTextGenericEncoding);
   if (prefsWin->isVisible()) revertButton->setEnabled(true);
 }
 
@@ -257,7 +259,7 @@ void Prefs::zentraErr() {
 }
 
 void Prefs::updateZentraEncodingField() {
-  updateZentraEncodingField(targetEncodingP == 0 ? VLXEncFromZentra() : 0);
+  updateZentraEncodingField(values.targetEncodingP == 0 ? VLXEncFromZentra() : 0);
 }
 
 void Prefs::updateZentraEncodingField(VLXEnc enc) {
@@ -265,7 +267,7 @@ void Prefs::updateZentraEncodingField(VLXEnc enc) {
 }
 
 void Prefs::updateAskNotSureEnabled() {
-  if (sourceEncodingT == 0 || sourceEncodingP == 0) {
+  if (values.sourceEncodingT == 0 || values.sourceEncodingP == 0) {
     askButton->setEnabled(true);
     askCombo->setEnabled(askButton->state());
   } else {

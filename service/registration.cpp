@@ -1,22 +1,17 @@
 #include "service/registration.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
-extern char** environ;
+#include "toolkit/child_process.h"
+#include "toolkit/desktop_workspace.h"
 
 namespace vlx {
 
@@ -103,16 +98,6 @@ std::string nautilusScript(const std::string& exe) {
          shellQuote(exe) + " --copy-text \"$@\"\n";
 }
 
-// The user's data folder, or nothing when neither XDG_DATA_HOME (absolute)
-// nor HOME says where it is.
-std::string userDataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/share";
-  return {};
-}
-
 bool writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -152,49 +137,10 @@ std::string writeFileAtomically(const std::filesystem::path& path, const std::st
   return {};
 }
 
-// The path of `tool` in PATH, or nothing.
-std::string findInPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (dir.empty()) continue;
-    const std::string candidate = dir + "/" + tool;
-    struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-  }
-  return {};
-}
-
-// Runs a cache tool with its standard streams on /dev/null and waits for it,
-// for a limited time; its outcome does not matter.
-void runCacheTool(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargs;
-  for (std::string& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return;
-  const auto deadline = std::chrono::steady_clock::now() + kToolTimeLimit;
-  for (;;) {
-    const pid_t done = waitpid(pid, nullptr, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+// Runs a cache tool found in PATH with its standard streams on /dev/null and
+// waits for it, for a limited time; its outcome does not matter.
+void runCacheTool(const std::vector<std::string>& argv) {
+  waitForProcess(startProcess(argv, ChildStreams::redirected()), kToolTimeLimit);
 }
 
 }  // namespace
@@ -261,7 +207,7 @@ int updateDynamicServices(const std::string& serviceExecutable) {
                  serviceExecutable.c_str());
     return 1;
   }
-  const std::string dataHome = userDataHome();
+  const std::string dataHome = xdgDataHome();
   if (dataHome.empty()) {
     std::fprintf(stderr, "vellix-service: neither XDG_DATA_HOME nor HOME names the folder for the services\n");
     return 1;
@@ -277,10 +223,8 @@ int updateDynamicServices(const std::string& serviceExecutable) {
       status = 1;
     }
   }
-  if (const std::string tool = findInPath("update-desktop-database"); !tool.empty())
-    runCacheTool(tool, {dataHome + "/applications"});
-  for (const char* name : {"kbuildsycoca6", "kbuildsycoca5"})
-    if (const std::string tool = findInPath(name); !tool.empty()) runCacheTool(tool, {});
+  runCacheTool({"update-desktop-database", dataHome + "/applications"});
+  for (const char* tool : {"kbuildsycoca6", "kbuildsycoca5"}) runCacheTool({tool});
   return status;
 }
 

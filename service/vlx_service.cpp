@@ -7,6 +7,7 @@
 #include "encodings/enc_guesser.h"
 #include "encodings/lang_groups.h"
 #include "engine/conversion.h"
+#include "engine/db_name.h"
 #include "engine/doc_format.h"
 #include "engine/source_sample.h"
 #include "platform/localization.h"
@@ -66,28 +67,6 @@ std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, 
   return text;
 }
 
-// The database name for the file `path`: its last component without the
-// extension, at most 31 characters, in `table`'s target encoding, at most 31
-// bytes and a zero byte. Empty when there is no table.
-void databaseName(const std::string& path, ConversionTable* table, char (&dbName)[32]) {
-  dbName[0] = '\0';
-  std::string base = path.substr(path.rfind('/') + 1);
-  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
-  std::u16string name = vlx::utf8ToUtf16(base);
-  if (name.size() > 31) {
-    // Whole characters only: a pair of surrogates stays together.
-    size_t cut = 31;
-    if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
-    name.resize(cut);
-  }
-  if (!table) return;
-  const std::optional<std::string> bytes = table->convertString(name, false);
-  if (!bytes) return;
-  const size_t n = std::min<size_t>(bytes->size(), 31);
-  bytes->copy(dbName, n);
-  dbName[n] = '\0';
-}
-
 }  // namespace
 
 void VLXService::applicationDidFinishLaunching() {
@@ -128,8 +107,13 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
       {}, vlx::localizedString("untitled") + u".pdb", "pdb");
   if (!chosen) return;
 
-  char dbName[32];
-  databaseName(*chosen, table.get(), dbName);
+  char dbName[vlx::kDbNameSize];
+  vlx::makeDbName(
+      *chosen,
+      [&table](std::u16string_view name) -> std::optional<std::string> {
+        return table->convertString(std::u16string(name), false);
+      },
+      dbName);
 
   // The database is written under a temporary name beside the chosen one and
   // takes its place only when complete: a failure leaves no partial file and

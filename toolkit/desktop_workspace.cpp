@@ -1,18 +1,15 @@
 #include "toolkit/desktop_workspace.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/localization.h"
-
-extern char** environ;
+#include "platform/path_utils.h"
+#include "toolkit/child_process.h"
 
 namespace vlx {
 
@@ -69,31 +66,23 @@ std::string valueOf(const std::vector<std::pair<std::string, std::string>>& keys
   return {};
 }
 
-bool runAndWait(const std::vector<std::string>& argv, int* status) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  while (waitpid(pid, status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+std::string xdgDataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share";
+  return {};
+}
 
 std::vector<std::string> xdgDataDirs() {
   std::vector<std::string> dirs;
-  const char* home = std::getenv("XDG_DATA_HOME");
-  if (home && *home)
-    dirs.push_back(home);
-  else if (const char* h = std::getenv("HOME"))
-    dirs.push_back(std::string(h) + "/.local/share");
+  if (std::string home = xdgDataHome(); !home.empty()) dirs.push_back(std::move(home));
   const char* sys = std::getenv("XDG_DATA_DIRS");
   std::stringstream list(sys && *sys ? sys : "/usr/local/share:/usr/share");
   for (std::string dir; std::getline(list, dir, ':');)
-    if (!dir.empty()) dirs.push_back(dir);
+    if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
   return dirs;
 }
 
@@ -176,26 +165,6 @@ std::optional<std::vector<std::string>> expandExec(const std::string& exec, cons
   return argv;
 }
 
-bool spawnDetached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  // An intermediate child starts the program and ends at once, so the
-  // program is never a child of ours to reap later.
-  const pid_t middle = fork();
-  if (middle < 0) return false;
-  if (middle == 0) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    _exit(posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  while (waitpid(middle, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool DesktopWorkspace::openFile(const std::string& path, const std::string& appName, bool) {
   const std::optional<std::string> entry = findDesktopEntryNamed(appName);
   if (!entry) return false;
@@ -205,15 +174,12 @@ bool DesktopWorkspace::openFile(const std::string& path, const std::string& appN
 }
 
 bool DesktopWorkspace::openURL(const std::string& url) {
-  int status = 0;
-  return runAndWait({"xdg-open", url}, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::optional<int> status = waitForProcess(startProcess({"xdg-open", url}));
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 std::u16string DesktopWorkspace::displayNameAtPath(const std::string& path) {
-  std::string trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  const size_t slash = trimmed.find_last_of('/');
-  return utf8ToUtf16(slash == std::string::npos || trimmed == "/" ? trimmed : trimmed.substr(slash + 1));
+  return utf8ToUtf16(lastPathComponent(path));
 }
 
 std::optional<std::vector<std::u16string>> DesktopWorkspace::componentsToDisplayForPath(const std::string&) {

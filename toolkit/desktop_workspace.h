@@ -19,9 +19,13 @@ class DesktopWorkspace : public Workspace {
   std::optional<std::vector<std::u16string>> componentsToDisplayForPath(const std::string& path) override;
 };
 
+// The user's XDG data folder: XDG_DATA_HOME, else ~/.local/share. A relative
+// value of either variable is ignored, as the XDG Base Directory rules ask;
+// empty when neither names an absolute folder.
+std::string xdgDataHome();
 // The XDG data folders in their order of precedence: the user's
-// (XDG_DATA_HOME, else ~/.local/share), then XDG_DATA_DIRS (by default
-// /usr/local/share:/usr/share).
+// (xdgDataHome, when there is one), then XDG_DATA_DIRS (by default
+// /usr/local/share:/usr/share), its relative entries ignored.
 std::vector<std::string> xdgDataDirs();
 // The desktop entry whose Name is `appName`, searched in the XDG data folders
 // in their order of precedence; its path, or nothing.
@@ -32,8 +36,5 @@ std::optional<std::string> findDesktopEntryNamed(const std::string& appName);
 std::optional<std::vector<std::string>> expandExec(const std::string& exec, const std::string& path,
                                                    const std::string& name, const std::string& icon,
                                                    const std::string& entryPath);
-// Starts `argv` without waiting for it; the child is reaped at once by an
-// intermediate process. False when it cannot be started.
-bool spawnDetached(const std::vector<std::string>& argv);
 
 }  // namespace vlx

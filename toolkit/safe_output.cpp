@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/path_utils.h"
+
 namespace {
 
 // The temporary file being written, for the interrupt handler. Only the
@@ -44,12 +46,6 @@ void setActive(const std::string& path) {
   hasActiveTemporary = 1;
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 SafeOutput::SafeOutput(std::string target, std::string temporary, FILE* stream)
@@ -57,7 +53,7 @@ SafeOutput::SafeOutput(std::string target, std::string temporary, FILE* stream)
 
 std::unique_ptr<SafeOutput> SafeOutput::create(const std::string& target) {
   installSignalCleanup();
-  std::string pattern = folderOf(target) + "/.vellix-XXXXXX";
+  std::string pattern = vlx::deletingLastPathComponent(target) + "/.vellix-XXXXXX";
   // An interrupt between creating the file and registering it would leave
   // it behind: hold the signals back until it is registered.
   sigset_t interrupts;

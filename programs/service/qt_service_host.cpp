@@ -5,11 +5,11 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "platform/localization.h"
+#include "platform/path_utils.h"
 
 namespace vlx {
 
@@ -240,9 +240,9 @@ std::optional<QString> ServiceHost::copyTextOfDatabases(const QStringList& paths
   // Each file under the type of its extension, as a file manager offers it.
   std::map<std::string, DefaultsArray> byType;
   for (const QString& path : paths) {
-    const std::string suffix = QFileInfo(path).suffix().toStdString();
-    if (suffix == "pdb" || suffix == "PDB")
-      byType[filenamePboardType(suffix)].emplace_back(QFile::encodeName(path).toStdString());
+    std::string file = QFile::encodeName(path).toStdString();
+    const std::string suffix = pathExtension(file);
+    if (suffix == "pdb" || suffix == "PDB") byType[filenamePboardType(suffix)].emplace_back(std::move(file));
   }
   MemoryPasteboard pboard;
   std::vector<std::string> types;

@@ -161,6 +161,10 @@ TEST_F(ConvertTest, DatabaseNamesComeFromTheFileName) {
       {"0123456789012345678901234567890123456789.txt", "0123456789012345678901234567890123456789 (Win-CE).pdb",
        "0123456789012345678901234567890"},
       {".hidden", ".hidden (Win-CE).pdb", ""},
+      // The 31st character is the first half of a surrogate pair: the cut
+      // leaves the pair out whole rather than encode half of it.
+      {"012345678901234567890123456789\xF0\x9F\x98\x80z.txt",
+       "012345678901234567890123456789\xF0\x9F\x98\x80z (Win-CE).pdb", "012345678901234567890123456789"},
   };
   backend.alertAnswers = {1};  // .hidden is worked with as plain text
   for (const auto& c : cases) {

@@ -1,7 +1,5 @@
 // The terminal program as a user runs it: exit statuses, questions answered
 // without a terminal, bad input, one-run settings and interrupts.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_fixture.h"
-#include "tests/app/spawn_program.h"
-
+#include "toolkit/child_process.h"
 
 namespace vlx::testing {
 namespace {
@@ -33,7 +30,9 @@ class CliTest : public ::testing::Test {
   }
   // Starts vellix with `args`, standard input from /dev/null.
   pid_t start(const std::vector<std::string>& args) {
-    const pid_t pid = spawnProgram(VELLIX_PROGRAM, args, home.root() + "/out", home.root() + "/err");
+    std::vector<std::string> argv = {VELLIX_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = vlx::startProcess(argv, ChildStreams::redirected(home.root() + "/out", home.root() + "/err"));
     EXPECT_GT(pid, 0);
     return pid;
   }

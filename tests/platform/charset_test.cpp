@@ -194,11 +194,11 @@ TEST(Charset, Numberings) {
   EXPECT_EQ(vlx::nsToCFStringEncoding(30), 0u);
   EXPECT_EQ(vlx::nsToCFStringEncoding(4), 0x08000100u);
   EXPECT_EQ(vlx::nsToCFStringEncoding(0x80000A02u), 0xA02u);
-  EXPECT_EQ(vlx::nsToCFStringEncoding(2), vlx::kInvalidCFStringEncoding);
-  EXPECT_EQ(vlx::nsToCFStringEncoding(0), vlx::kInvalidCFStringEncoding);
+  EXPECT_EQ(vlx::nsToCFStringEncoding(2), kCFStringEncodingInvalidId);
+  EXPECT_EQ(vlx::nsToCFStringEncoding(0), kCFStringEncodingInvalidId);
   EXPECT_EQ(vlx::cfToNSStringEncoding(0x0920), 3u);
   EXPECT_EQ(vlx::cfToNSStringEncoding(0x632), 0x80000632u);
-  EXPECT_EQ(vlx::cfToNSStringEncoding(vlx::kInvalidCFStringEncoding), 0u);
+  EXPECT_EQ(vlx::cfToNSStringEncoding(kCFStringEncodingInvalidId), 0u);
 }
 
 TEST(Charset, UTF16ByteOrder) {

@@ -15,6 +15,7 @@
 #include "service/registration.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_config_home.h"
+#include "toolkit/desktop_services.h"
 #include "toolkit/desktop_workspace.h"
 
 namespace {
@@ -127,6 +128,19 @@ TEST_F(RegistrationTest, ARerunRefreshesTheFilesAndLeavesNothingElse) {
   // update-desktop-database (when installed) adds its cache beside the entry.
   std::erase(written, "applications/mimeinfo.cache");
   EXPECT_EQ(written, (std::vector<std::string>{kEntry, kBusService, kServiceMenu, kScript}));
+}
+
+// A relative XDG_DATA_HOME counts as unset, for the registration and for the
+// converter's check whether the desktop offers the service alike: the check
+// finds what the registration wrote, so the converter does not register again
+// at every start.
+TEST_F(RegistrationTest, ARelativeDataHomeIsIgnoredByTheRegistrationAndTheCheckAlike) {
+  env.set("XDG_DATA_HOME", "relative/data");
+  ASSERT_EQ(vlx::updateDynamicServices("/usr/bin/vellix-service"), 0);
+  const std::string homeData = home.root() + "/home/.local/share/";
+  EXPECT_TRUE(fs::exists(homeData + kEntry));
+  EXPECT_TRUE(fs::exists(homeData + kBusService));
+  EXPECT_TRUE(vlx::XdgDesktopServices().offersDatabaseToText());
 }
 
 TEST_F(RegistrationTest, RefusesAnExecutableThatIsNotAnAbsolutePath) {

@@ -110,6 +110,31 @@ TEST_F(DesktopTest, TheServiceIsOfferedWhenItsEntryOrBusServiceIsInADataFolder) 
   }
 }
 
+// Relative values are ignored, as the XDG Base Directory rules ask; an empty
+// or unset list of system folders means the default one.
+TEST_F(DesktopTest, TheDataFoldersAreTheAbsoluteOnesInTheirOrder) {
+  const std::string homeData = home.root() + "/home/.local/share";
+  const struct {
+    std::string home, dataHome, dataDirs;
+    std::string userDir;
+    std::vector<std::string> dirs;
+  } cases[] = {
+      {home.root() + "/home", "/data", "/one:/two", "/data", {"/data", "/one", "/two"}},
+      {home.root() + "/home", "relative/data", "/one", homeData, {homeData, "/one"}},
+      {home.root() + "/home", "", "", homeData, {homeData, "/usr/local/share", "/usr/share"}},
+      {home.root() + "/home", "/data", "relative:/one::./two", "/data", {"/data", "/one"}},
+      {"relative/home", "relative/data", "/one", "", {"/one"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataHome + " " + c.dataDirs);
+    env.set("HOME", c.home);
+    env.set("XDG_DATA_HOME", c.dataHome);
+    env.set("XDG_DATA_DIRS", c.dataDirs);
+    EXPECT_EQ(vlx::xdgDataDirs(), c.dirs);
+    EXPECT_EQ(vlx::xdgDataHome(), c.userDir);
+  }
+}
+
 TEST_F(DesktopTest, TheServiceExecutableIsAnExecutableFileBesideTheProgram) {
   const std::string folder = home.root() + "/bin";
   fs::create_directories(folder);

@@ -1,4 +1,4 @@
-#include "toolkit/path_utils.h"
+#include "platform/path_utils.h"
 
 #include <sys/stat.h>
 
@@ -24,6 +24,28 @@ std::string lastPathComponent(const std::string& path) {
   if (trimmed == "/") return trimmed;
   const size_t slash = trimmed.find_last_of('/');
   return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+std::string deletingLastPathComponent(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string pathExtension(const std::string& path) {
+  const std::string::size_type end = path.find_last_not_of('/');
+  if (end == std::string::npos) return {};
+  const std::string::size_type slash = path.rfind('/', end);
+  const std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string::size_type dot = path.rfind('.', end);
+  if (dot == std::string::npos || dot < start) return {};
+  return path.substr(dot + 1, end - dot);
+}
+
+std::string lastPathComponentWithoutExtension(const std::string& path) {
+  std::string name = lastPathComponent(path);
+  if (const size_t dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);
+  return name;
 }
 
 bool isDirectory(const std::string& path) {
