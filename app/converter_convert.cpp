@@ -134,7 +134,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
       char dbName[kDbNameSize];
       makeDbName(filename, enc1, dbName);
       err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
-                          session, convertProgress);
+                          session, convertProgress, prefs->doCompressSmallest());
     }
   }
   if (output) {

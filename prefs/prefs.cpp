@@ -50,6 +50,7 @@ void Prefs::setBuiltInDefaults() {
   askNotSureValue_ = 60;
   openInHSM = false;
   compress = true;
+  compressSmallest = false;
   autoQuit = true;
   sourceEncodingGenT = VLXEncMacWestern;
 }
@@ -151,4 +152,5 @@ int Prefs::askNotSureValue() const {
 
 bool Prefs::doOpenInHSM() const { return defaults_.integerForKey(keys::kOpenInHSM) != 0; }
 bool Prefs::doCompress() const { return defaults_.integerForKey(keys::kCompress) != 0; }
+bool Prefs::doCompressSmallest() const { return defaults_.integerForKey(keys::kCompressSmallest) != 0; }
 bool Prefs::doAutoQuit() const { return defaults_.integerForKey(keys::kAutoQuit) != 0; }

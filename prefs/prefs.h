@@ -55,6 +55,9 @@ class Prefs {
   // "OpenInHSM", "Compress", "AutoQuit" read as integers, non-zero meaning YES.
   bool doOpenInHSM() const;
   bool doCompress() const;
+  // "CompressSmallest" likewise: compressed records in the fewest bytes (it
+  // matters only with "Compress").
+  bool doCompressSmallest() const;
   bool doAutoQuit() const;
   // Whether no preferences domain existed when init() ran.
   bool isThisFirstLaunch() const { return isThisFirstLaunch_; }
@@ -78,6 +81,7 @@ class Prefs {
   vlx::CheckBox* askButton = nullptr;
   vlx::CheckBox* openInHSMButton = nullptr;
   vlx::CheckBox* compressButton = nullptr;
+  vlx::CheckBox* compressSmallestButton = nullptr;
   vlx::ComboBox* askCombo = nullptr;
   vlx::CheckBox* autoQuitButton = nullptr;
   vlx::Button* chooseSourceEncGenTButton = nullptr;
@@ -102,6 +106,7 @@ class Prefs {
   void setTargetFmt(vlx::PopUpControl* sender);
   void setOpenInHSM(vlx::CheckBox* sender);
   void setCompress(vlx::CheckBox* sender);
+  void setCompressSmallest(vlx::CheckBox* sender);
   void setAutoQuit(vlx::CheckBox* sender);
   // The generic text encoding sheet, on the window of `sender`.
   void chooseSourceEncGenT(vlx::Control* sender);
@@ -115,6 +120,8 @@ class Prefs {
   void updateZentraEncodingField();
   void updateZentraEncodingField(VLXEnc enc);
   void updateAskNotSureEnabled();
+  // "Smallest databases" can be chosen only while "Compress databases" is on.
+  void updateCompressSmallestEnabled();
   void alertCantGuessPalmIfLangGroupGenericAttachedTo(vlx::Window* window);
   // Clamps *value to 0...100 and shows it as "75 %".
   void setPercentValueForCombo(int* value, vlx::ComboBox* combo);
@@ -131,6 +138,7 @@ class Prefs {
   bool askNotSure = false;
   bool openInHSM = false;
   bool compress = false;
+  bool compressSmallest = false;
   int askNotSureValue_ = 0;
   bool autoQuit = false;
   VLXEnc sourceEncodingGenT = 0;
@@ -144,6 +152,7 @@ class Prefs {
   bool askNotSureOld = false;
   bool openInHSMOld = false;
   bool compressOld = false;
+  bool compressSmallestOld = false;
   int askNotSureValueOld = 0;
   bool autoQuitOld = false;
   VLXEnc sourceEncodingGenTOld = 0;

@@ -35,6 +35,7 @@ void Prefs::showWin(vlx::Control*) {
   showValues();
   updateZentraEncodingField();
   updateAskNotSureEnabled();
+  updateCompressSmallestEnabled();
   chooseSourceEncGenTButton->setEnabled(langGroup_ == 0);
   revertButton->setEnabled(false);
   prefsWin->makeKeyAndOrderFront();
@@ -52,6 +53,7 @@ void Prefs::readWindowValues() {
   askNotSureValueOld = askNotSureValue_ = integer(keys::kAskNotSureValue);
   openInHSMOld = openInHSM = defaults_.boolForKey(keys::kOpenInHSM);
   compressOld = compress = defaults_.boolForKey(keys::kCompress);
+  compressSmallestOld = compressSmallest = defaults_.boolForKey(keys::kCompressSmallest);
   autoQuitOld = autoQuit = defaults_.integerForKey(keys::kAutoQuit) != 0;
   sourceEncodingGenTOld = sourceEncodingGenT = integer(keys::kSourceTextGenericEncoding);
 }
@@ -67,6 +69,7 @@ void Prefs::showValues() {
   setPercentValueForCombo(&askNotSureValue_, askCombo);
   openInHSMButton->setState(openInHSM);
   compressButton->setState(compress);
+  compressSmallestButton->setState(compressSmallest);
   autoQuitButton->setState(autoQuit);
   selectItemWithTag(*sourceEncodingGenTMenu, sourceEncodingGenT);
 }
@@ -82,6 +85,7 @@ void Prefs::storeAllValues() {
   defaults_.setInteger(askNotSureValue_, keys::kAskNotSureValue);
   defaults_.setBool(openInHSM, keys::kOpenInHSM);
   defaults_.setBool(compress, keys::kCompress);
+  defaults_.setBool(compressSmallest, keys::kCompressSmallest);
   defaults_.setBool(autoQuit, keys::kAutoQuit);
   defaults_.setInteger(sourceEncodingGenT, keys::kSourceTextGenericEncoding);
 }
@@ -97,12 +101,14 @@ void Prefs::revert(vlx::Control*) {
   askNotSureValue_ = askNotSureValueOld;
   openInHSM = openInHSMOld;
   compress = compressOld;
+  compressSmallest = compressSmallestOld;
   autoQuit = autoQuitOld;
   sourceEncodingGenT = sourceEncodingGenTOld;
   showValues();
   revertButton->setEnabled(false);
   updateZentraEncodingField();
   updateAskNotSureEnabled();
+  updateCompressSmallestEnabled();
   chooseSourceEncGenTButton->setEnabled(langGroup_ == 0);
   storeAllValues();
 }
@@ -211,7 +217,14 @@ void Prefs::storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key) {
 }
 
 void Prefs::setOpenInHSM(vlx::CheckBox* sender) { storeCheckBox(sender, openInHSM, keys::kOpenInHSM); }
-void Prefs::setCompress(vlx::CheckBox* sender) { storeCheckBox(sender, compress, keys::kCompress); }
+void Prefs::setCompress(vlx::CheckBox* sender) {
+  storeCheckBox(sender, compress, keys::kCompress);
+  updateCompressSmallestEnabled();
+}
+void Prefs::setCompressSmallest(vlx::CheckBox* sender) {
+  storeCheckBox(sender, compressSmallest, keys::kCompressSmallest);
+}
+void Prefs::updateCompressSmallestEnabled() { compressSmallestButton->setEnabled(compress); }
 void Prefs::setAutoQuit(vlx::CheckBox* sender) { storeCheckBox(sender, autoQuit, keys::kAutoQuit); }
 
 void Prefs::chooseSourceEncGenT(vlx::Control* sender) {
