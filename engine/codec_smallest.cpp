@@ -22,6 +22,7 @@
 // nearest first; the distance of the previous position's match is tried
 // first, since a match there usually goes on here one byte shorter, and a
 // chain's walk stops when a match reaches the most it can be.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -79,14 +80,6 @@ inline uint32_t agreeing(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 }
 
 inline bool standsAlone(uint8_t c) { return c == 0x00 || (c >= 0x09 && c <= 0x7F); }
-
-// What the cheapest coding does at a position.
-enum : uint8_t {
-  kByte = 0,
-  kPair = 1,
-  kRun = 2,    // kRun + k - 1: a literal run of k bytes
-  kMatch = 16  // kMatch + L: a back-reference of L bytes
-};
 
 class Parser {
  public:
@@ -200,65 +193,60 @@ class Parser {
     distance_[i] = static_cast<uint16_t>(distance);
   }
 
-  // cost_[i]: the fewest bytes that code the text from i on; step_[i]: the
-  // token that starts such a coding.
+  // cost_[i]: the fewest bytes that code the text from i on. Only the costs
+  // are found here; the tokens of a cheapest coding are picked out while it
+  // is written, at the positions it visits. reach_[j] = j + cost_[j] gives the
+  // cheapest literal run from i as 1 + min(reach_[i + 1 ... i + 8]) - i.
   void parse() {
     cost_[n_] = 0;
+    reach_[n_] = static_cast<uint16_t>(n_);
+    // The cost at i + 1, just found, is combined last: everything else at i
+    // comes from farther positions and need not wait for it.
+    uint32_t next = 0;
     for (uint32_t i = n_; i-- > 0;) {
-      const uint8_t c = text_[i];
-      uint32_t best = ~0u;
-      uint8_t step = kByte;
-      for (uint32_t length = longest_[i]; length >= kMinMatch; --length) {
-        const uint32_t total = 2 + cost_[i + length];
-        if (total < best) {
-          best = total;
-          step = static_cast<uint8_t>(kMatch + length);
-        }
-      }
-      if (c == 0x20 && i + 1 < n_ && text_[i + 1] >= 0x40 && text_[i + 1] <= 0x7F) {
-        const uint32_t total = 1 + cost_[i + 2];
-        if (total < best) {
-          best = total;
-          step = kPair;
-        }
-      }
-      if (standsAlone(c)) {
-        const uint32_t total = 1 + cost_[i + 1];
-        if (total < best) {
-          best = total;
-          step = kByte;
-        }
-      }
       const uint32_t runs = n_ - i < kMaxRun ? n_ - i : kMaxRun;
-      for (uint32_t k = 1; k <= runs; ++k) {
-        const uint32_t total = 1 + k + cost_[i + k];
-        if (total < best) {
-          best = total;
-          step = static_cast<uint8_t>(kRun + k - 1);
-        }
+      uint32_t best = ~0u;
+      if (runs >= 2) {
+        uint32_t nearest = reach_[i + 2];
+        for (uint32_t k = 3; k <= runs; ++k) nearest = std::min<uint32_t>(nearest, reach_[i + k]);
+        best = 1 + nearest - i;
       }
+      for (uint32_t length = longest_[i]; length >= kMinMatch; --length)
+        best = std::min<uint32_t>(best, 2 + cost_[i + length]);
+      if (isPair(i)) best = std::min<uint32_t>(best, 1 + cost_[i + 2]);
+      // The byte itself where it may stand alone, else a run of one.
+      best = std::min<uint32_t>(best, next + (standsAlone(text_[i]) ? 1 : 2));
       cost_[i] = static_cast<uint16_t>(best);
-      step_[i] = step;
+      reach_[i] = static_cast<uint16_t>(i + best);
+      next = best;
     }
   }
 
+  bool isPair(uint32_t i) const {
+    return text_[i] == 0x20 && i + 1 < n_ && text_[i + 1] >= 0x40 && text_[i + 1] <= 0x7F;
+  }
+
+  // Writes a cheapest coding: at each position the first token, in a fixed
+  // order, that leads on to a cheapest coding of the rest.
   uint32_t emit(uint8_t* dst) const {
     uint32_t out = 0;
     for (uint32_t i = 0; i < n_;) {
-      const uint8_t step = step_[i];
-      if (step >= kMatch) {
-        const uint32_t length = step - kMatch;
+      const int target = cost_[i];
+      uint32_t length = longest_[i];
+      while (length >= kMinMatch && 2 + cost_[i + length] != target) --length;
+      if (length >= kMinMatch) {
         const uint32_t distance = distance_[i];
         dst[out++] = static_cast<uint8_t>(0x80 | (distance >> 5));
         dst[out++] = static_cast<uint8_t>(((distance << 3) | (length - 3)) & 0xFF);
         i += length;
-      } else if (step == kPair) {
+      } else if (isPair(i) && 1 + cost_[i + 2] == target) {
         dst[out++] = static_cast<uint8_t>(text_[i + 1] ^ 0x80);
         i += 2;
-      } else if (step == kByte) {
+      } else if (standsAlone(text_[i]) && 1 + cost_[i + 1] == target) {
         dst[out++] = text_[i++];
       } else {
-        const uint32_t k = step - kRun + 1;
+        uint32_t k = 1;
+        while (1 + static_cast<int>(k) + cost_[i + k] != target) ++k;
         dst[out++] = static_cast<uint8_t>(k);
         std::memcpy(dst + out, text_ + i, k);
         out += k;
@@ -277,7 +265,7 @@ class Parser {
   uint8_t longest_[kDocRecordSize];
   uint16_t distance_[kDocRecordSize];
   uint16_t cost_[kDocRecordSize + 1];
-  uint8_t step_[kDocRecordSize];
+  uint16_t reach_[kDocRecordSize + 1];
 };
 
 }  // namespace
