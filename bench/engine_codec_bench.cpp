@@ -31,10 +31,11 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Processor time of the calling thread, which a busy machine does not inflate.
-double threadSeconds() {
+// Processor time of the calling thread, or of the whole process, which a
+// busy machine does not inflate.
+double cpuSeconds(clockid_t clock) {
   timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
@@ -127,18 +128,19 @@ bool smallestFigures() {
   const uint32_t length = static_cast<uint32_t>(english.size());
   for (Compressor compressor : {docCompressRecord, docCompressRecordSmallest}) {
     const char* name = compressor == docCompressRecord ? "described" : "smallest ";
-    double best1 = 1e9, cpu1 = 1e9, bestAll = 1e9;
+    double best1 = 1e9, cpu1 = 1e9, bestAll = 1e9, cpuAll = 1e9;
     for (int round = 0; round < 3; ++round) {
       auto start = Clock::now();
-      const double cpuStart = threadSeconds();
+      const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       size_t sink = 0;
       vlx::compressRecords(bytes, length, 1, [&](uint32_t, const uint8_t*, uint32_t n) {
         sink += n;
         return 0;
       }, compressor);
-      cpu1 = std::min(cpu1, threadSeconds() - cpuStart);
+      cpu1 = std::min(cpu1, cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
       best1 = std::min(best1, secondsSince(start));
       start = Clock::now();
+      const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
       vlx::compressRecords(bytes, length, vlx::usableProcessors(),
                            [&](uint32_t, const uint8_t*, uint32_t n) {
                              sink += n;
@@ -146,11 +148,12 @@ bool smallestFigures() {
                            },
                            compressor);
       bestAll = std::min(bestAll, secondsSince(start));
+      cpuAll = std::min(cpuAll, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
     }
     std::printf("%s compress 2 MB of prose: one processor %.1f MB/s (%.1f MB/s of its processor "
-                "time), %u processors %.1f MB/s\n",
+                "time); %u processors %.1f MB/s (%.1f MB/s of their processor time together)\n",
                 name, length / mb / best1, length / mb / cpu1, vlx::usableProcessors(),
-                length / mb / bestAll);
+                length / mb / bestAll, length / mb / cpuAll);
   }
   std::printf("smallest round trip: %s\n", exact ? "exact" : "WRONG");
   return exact;
