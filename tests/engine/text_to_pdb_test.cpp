@@ -235,6 +235,15 @@ TEST(TextToPdb, WritesTheSmallestRecordsInOrderReportingEach) {
   }
   EXPECT_LT(smallest.size(), described.size());
   EXPECT_EQ(convertPdb(smallest, VLXTypeText, table.get()).out, text);
+  // Re-encoded as a database, which maps only the bytes of literal runs, it
+  // still gives the whole text mapped.
+  auto toIso = tableFor(kWinCE, kISOCE);
+  Bytes mapped = text;
+  for (auto& c : mapped) c = toIso->table()[c];
+  const PdbResult reEncoded = convertPdb(smallest, VLXTypeDatabase, toIso.get());
+  ASSERT_EQ(reEncoded.rc, 0);
+  auto iso = tableFor(kISOCE, kISOCE);
+  EXPECT_EQ(convertPdb(reEncoded.out, VLXTypeText, iso.get()).out, mapped);
   std::vector<std::string> expectedCalls = {"max " + std::to_string(records), "value 0", "determinate"};
   for (uint32_t i = 1; i <= records; ++i) expectedCalls.push_back("value " + std::to_string(i));
   EXPECT_EQ(progress.calls, expectedCalls);
