@@ -147,7 +147,7 @@ class Parser {
       }
     }
     if (cap >= 4) {
-      // Matches of four bytes or more, the nearest among the longest.
+      // Matches of four bytes or more, longer than the previous distance gives.
       const uint32_t floor = best > 3 ? best : 3;
       uint32_t length = floor;
       uint32_t distance = 0;
