@@ -29,7 +29,7 @@
 //   FILE* out = docOpenW(outputPath);
 //   err = pdbDocConvert(in, &dbHeader, &docHeader, out, nullptr, VLXTypeText, table.get());
 //   //   (text to database: txtDocConvert(in, nullptr, name, out, VLXTypeDatabase,
-//   //    table.get(), compress, session, progress))
+//   //    table.get(), compress, session, progress, smallest))
 //   docClose(out);
 //   docClose(in);
 //   if (err != 0) VLXErrRunAlertPanel(err);    // or show the code your own way

@@ -177,7 +177,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
           [enc1](std::u16string_view name) { return vlx::encodeString(VLXEncToNSStringEncoding(enc1), name, true); },
           dbName);
       err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
-                          session, convertProgress);
+                          session, convertProgress, prefs->doCompressSmallest());
     }
   }
   // Characters the target encoding cannot hold became "?": nothing takes the

@@ -145,6 +145,9 @@ void MainInterface::buildPreferences(vlx::WidgetFactory& f) {
   prefs.openInHSMButton->setAction([this] { prefs.setOpenInHSM(prefs.openInHSMButton); });
   prefs.compressButton = keep(f.makeCheckBox(w, "compressButton", vlx::localizedString("Compress databases")));
   prefs.compressButton->setAction([this] { prefs.setCompress(prefs.compressButton); });
+  prefs.compressSmallestButton =
+      keep(f.makeCheckBox(w, "compressSmallestButton", vlx::localizedString("Smallest databases (slower)")));
+  prefs.compressSmallestButton->setAction([this] { prefs.setCompressSmallest(prefs.compressSmallestButton); });
   prefs.autoQuitButton = keep(f.makeCheckBox(w, "autoQuitButton", vlx::localizedString("Quit after converting the files it was opened with")));
   prefs.autoQuitButton->setAction([this] { prefs.setAutoQuit(prefs.autoQuitButton); });
   prefs.chooseSourceEncGenTButton = keep(f.makeButton(w, "chooseSourceEncGenTButton", vlx::localizedString("Choose…")));

@@ -1,11 +1,25 @@
 // Figures for the record codec on English prose: the exhaustive search against
 // the chained one (same output), and compression and expansion throughput.
+// Then the smallest compression against the described one: sizes on English,
+// Czech (Win-CE), Russian (Win-Cy) and random bytes, its speed on one
+// processor and on all of them, and its round trip.
+// Run: build/bench/engine_codec_bench [--smallest-only]
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "encodings/conversion_table.h"
+#include "encodings/registry.h"
 #include "engine/codec.h"
+#include "engine/records_in_order_internal.h"
 #include "tests/support/compress_oracle.h"
 #include "tests/support/prose.h"
 
@@ -15,6 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread, or of the whole process, which a
+// busy machine does not inflate.
+double cpuSeconds(clockid_t clock) {
+  timespec t;
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 // Compresses `text` record by record; returns the compressed size.
@@ -28,9 +50,119 @@ size_t compressAll(const std::string& text, std::vector<uint8_t>* out) {
   return at;
 }
 
+using Compressor = uint32_t (*)(const uint8_t*, uint8_t*, uint32_t);
+
+// The compressed size of `text` record by record, and whether every record
+// expands back to its text.
+size_t packedSize(const std::string& text, Compressor compressor, bool* exact) {
+  size_t total = 0;
+  uint8_t record[4608];
+  uint8_t back[4096];
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size(); i += 4096) {
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(4096, text.size() - i));
+    const uint32_t size = compressor(bytes + i, record, n);
+    total += size;
+    if (docExpandRecord(record, back, size) != n || std::memcmp(back, bytes + i, n) != 0) *exact = false;
+  }
+  return total;
+}
+
+// A UTF-8 corpus of bench/guess_corpus in a database encoding, repeated to
+// about `size` bytes (its records never reach into each other's repeats).
+std::string corpus(const char* file, const char* shortName, size_t size) {
+  std::ifstream in(std::string(VELLIX_BENCH_CORPUS_DIR) + "/" + file, std::ios::binary);
+  std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto table = ConversionTable::conversionTableWithEncodingsSource(
+      VLXEncUTF8, VLXEncFromShortNameCString(shortName, 0));
+  if (!table || utf8.empty()) return {};
+  const std::optional<std::u16string> decoded = table->stringWithBytes(
+      reinterpret_cast<const uint8_t*>(utf8.data()), static_cast<uint32_t>(utf8.size()));
+  if (!decoded) return {};
+  std::optional<std::string> encoded = table->convertString(*decoded, true);
+  if (!encoded || encoded->empty()) return {};
+  std::string text;
+  while (text.size() < size) text += *encoded;
+  text.resize(size);
+  return text;
+}
+
+// Sizes, speed and round trip of the smallest compression; false when a
+// record does not come back.
+bool smallestFigures() {
+  const double mb = 1024.0 * 1024.0;
+  std::string english = vlx::test::englishProse(2 << 20);
+  english.resize(2 << 20);
+  std::mt19937 rng(20);
+  std::string random(1 << 20, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  struct Corpus {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Corpus> corpora = {
+      {"English prose", english},
+      {"Czech (Win-CE)", corpus("cs.txt", "Win-CE", 1 << 20)},
+      {"Russian (Win-Cy)", corpus("ru.txt", "Win-Cy", 1 << 20)},
+      {"random bytes", random},
+  };
+  bool exact = true;
+  std::printf("\nsmallest compression against the described one (sizes in bytes):\n");
+  std::printf("  %-18s %10s %10s %10s %7s %7s\n", "corpus", "text", "described", "smallest",
+              "ratio", "of text");
+  for (const Corpus& c : corpora) {
+    if (c.text.empty()) {
+      std::printf("  %-18s (not available)\n", c.name);
+      continue;
+    }
+    const size_t plain = packedSize(c.text, docCompressRecord, &exact);
+    const size_t least = packedSize(c.text, docCompressRecordSmallest, &exact);
+    std::printf("  %-18s %10zu %10zu %10zu %6.3fx %6.1f%%\n", c.name, c.text.size(), plain, least,
+                static_cast<double>(least) / plain, 100.0 * least / c.text.size());
+  }
+  std::printf("  (the smallest sizes are the least the record format allows for each record)\n");
+
+  // Speed on English prose: one processor, then every usable one through the
+  // engine's parallel record compression.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(english.data());
+  const uint32_t length = static_cast<uint32_t>(english.size());
+  for (Compressor compressor : {docCompressRecord, docCompressRecordSmallest}) {
+    const char* name = compressor == docCompressRecord ? "described" : "smallest ";
+    double best1 = 1e9, cpu1 = 1e9, bestAll = 1e9, cpuAll = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      auto start = Clock::now();
+      const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+      size_t sink = 0;
+      vlx::compressRecords(bytes, length, 1, [&](uint32_t, const uint8_t*, uint32_t n) {
+        sink += n;
+        return 0;
+      }, compressor);
+      cpu1 = std::min(cpu1, cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+      best1 = std::min(best1, secondsSince(start));
+      start = Clock::now();
+      const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+      vlx::compressRecords(bytes, length, vlx::usableProcessors(),
+                           [&](uint32_t, const uint8_t*, uint32_t n) {
+                             sink += n;
+                             return 0;
+                           },
+                           compressor);
+      bestAll = std::min(bestAll, secondsSince(start));
+      cpuAll = std::min(cpuAll, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
+    }
+    std::printf("%s compress 2 MB of prose: one processor %.1f MB/s (%.1f MB/s of its processor "
+                "time); %u processors %.1f MB/s (%.1f MB/s of their processor time together)\n",
+                name, length / mb / best1, length / mb / cpu1, vlx::usableProcessors(),
+                length / mb / bestAll, length / mb / cpuAll);
+  }
+  std::printf("smallest round trip: %s\n", exact ? "exact" : "WRONG");
+  return exact;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--smallest-only") == 0) return smallestFigures() ? 0 : 1;
   const double mb = 1024.0 * 1024.0;
 
   // 1. Exhaustive against chained search on 1 MB of prose.
@@ -96,5 +228,6 @@ int main() {
               big.size() / mb / compressTime, packedSize);
   std::printf("expand 10 MB:   %.3f s, %.1f MB/s (round trip %s)\n", expandTime,
               big.size() / mb / expandTime, roundTrip ? "exact" : "WRONG");
-  return same && roundTrip ? 0 : 1;
+  const bool smallestExact = smallestFigures();
+  return same && roundTrip && smallestExact ? 0 : 1;
 }

@@ -18,6 +18,14 @@
 // three-byte prefix.
 extern "C" uint32_t docCompressRecord(const uint8_t* src, uint8_t* dst, uint32_t length);
 
+// Compresses like docCompressRecord (same arguments, same bound on the
+// output) into the fewest bytes the token grammar allows for these bytes:
+// literal runs of 1 to 8 bytes, bytes standing for themselves (0x00 too),
+// space pairs, and back-references of 3 to 10 bytes at distances 1 to 2047
+// (overlapping their own output when the distance is below the length). Its
+// output expands to the same text but is not docCompressRecord's; slower.
+extern "C" uint32_t docCompressRecordSmallest(const uint8_t* src, uint8_t* dst, uint32_t length);
+
 // Expands one compressed record of `srcLength` bytes into `dst`, which must
 // have room for 4096 bytes; returns the bytes written. A literal run cut short
 // by the end of the record yields the bytes present, a back-reference byte

@@ -38,7 +38,10 @@ VLX_API int pdbDocConvert(FILE* doc0, const DatabaseHdrType* dbHeader,
 
 // Writes the text of `doc0` (or `fileText` when given) converted by `table` to
 // `doc1`: as a database named `dbName` (compressed or not) when type1 is
-// VLXTypeDatabase, else as plain text. Pumps `session` and advances `progress`
+// VLXTypeDatabase, else as plain text. With `compress` and `smallest`, every
+// record is compressed into the fewest bytes the record format allows
+// (docCompressRecordSmallest; slower) rather than by docCompressRecord.
+// Pumps `session` and advances `progress`
 // after each compressed record, in order, on the calling thread; on a machine
 // with several processors the records are compressed on helper threads as
 // well, with the same output. A name longer than 31 bytes is cut to 31.
@@ -53,4 +56,5 @@ VLX_API int pdbDocConvert(FILE* doc0, const DatabaseHdrType* dbHeader,
 // when the file's size already tells so, else before anything is written.
 VLX_API int txtDocConvert(FILE* doc0, const std::u16string* fileText, const char* dbName,
                           FILE* doc1, VLXType type1, ConversionTable* table, bool compress,
-                          vlx::ModalSession* session, vlx::ProgressIndicator* progress);
+                          vlx::ModalSession* session, vlx::ProgressIndicator* progress,
+                          bool smallest = false);

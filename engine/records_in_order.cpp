@@ -158,12 +158,13 @@ int inOrder(uint32_t count, uint32_t slotSize, unsigned threads, const RecordWor
   return rc;
 }
 
-int compressRecords(const uint8_t* text, uint32_t length, unsigned threads, const RecordSink& sink) {
+int compressRecords(const uint8_t* text, uint32_t length, unsigned threads, const RecordSink& sink,
+                    RecordCompressor compressor) {
   const uint32_t records = (length + kDocRecordSize - 1) / kDocRecordSize;
   return inOrder(records, kDocMaxCompressedRecord, threads,
                  [&](uint32_t i, uint8_t* slot) -> int64_t {
                    const uint32_t start = i * kDocRecordSize;
-                   return docCompressRecord(text + start, slot, std::min(kDocRecordSize, length - start));
+                   return compressor(text + start, slot, std::min(kDocRecordSize, length - start));
                  },
                  sink);
 }

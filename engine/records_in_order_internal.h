@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/codec.h"
+
 namespace vlx {
 
 // Produces record i (0-based) into `slot` (room for the slot size given to
@@ -24,9 +26,13 @@ using RecordSink = std::function<int(uint32_t i, const uint8_t* bytes, uint32_t 
 int inOrder(uint32_t count, uint32_t slotSize, unsigned threads, const RecordWork& work,
             const RecordSink& sink);
 
-// Compresses the `length` bytes of `text` in records of 4096 bytes and hands
-// each to `sink` in order, as inOrder does.
-int compressRecords(const uint8_t* text, uint32_t length, unsigned threads, const RecordSink& sink);
+// A record compressor: docCompressRecord or docCompressRecordSmallest.
+using RecordCompressor = uint32_t (*)(const uint8_t* src, uint8_t* dst, uint32_t length);
+
+// Compresses the `length` bytes of `text` in records of 4096 bytes with
+// `compressor` and hands each to `sink` in order, as inOrder does.
+int compressRecords(const uint8_t* text, uint32_t length, unsigned threads, const RecordSink& sink,
+                    RecordCompressor compressor = docCompressRecord);
 
 // How many processors this thread may run on (at least 1).
 unsigned usableProcessors();

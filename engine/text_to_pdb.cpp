@@ -137,7 +137,7 @@ int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table,
   return 0;
 }
 
-int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compress,
+int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compress, bool smallest,
                   vlx::ModalSession* session, vlx::ProgressIndicator* progress) {
   const uint32_t r = static_cast<uint32_t>((uint64_t{text.length} + kDocRecordSize - 1) / kDocRecordSize);
   std::vector<RecordIndexType> entries(r);
@@ -191,7 +191,8 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
                                if (session != nullptr) vlx::runModalSession(session);
                                offset += n;
                                return 0;
-                             });
+                             },
+                             smallest ? docCompressRecordSmallest : docCompressRecord);
     if (rc != 0) return rc;
   } else {
     for (uint32_t i = 0; i < r; ++i) entries[i].offset = firstText + kDocRecordSize * i;
@@ -205,8 +206,8 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
 }
 
 int convert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE* doc1,
-            VLXType type1, ConversionTable* table, bool compress, vlx::ModalSession* session,
-            vlx::ProgressIndicator* progress) {
+            VLXType type1, ConversionTable* table, bool compress, bool smallest,
+            vlx::ModalSession* session, vlx::ProgressIndicator* progress) {
   const bool toDatabase = type1 == VLXTypeDatabase;
   Text text;
   if (int rc = loadText(doc0, fileText, table, toDatabase, &text)) return rc;
@@ -218,7 +219,7 @@ int convert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE
   }
   // The record counts are 16-bit: a longer text is refused before anything is written.
   if (text.length > kMaxTextBytes) return VLXErrTooLong;
-  return writeDatabase(text, dbName, doc1, compress, session, progress);
+  return writeDatabase(text, dbName, doc1, compress, smallest, session, progress);
 }
 
 }  // namespace
@@ -226,10 +227,11 @@ int convert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE
 
 int txtDocConvert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE* doc1,
                   VLXType type1, ConversionTable* table, bool compress, vlx::ModalSession* session,
-                  vlx::ProgressIndicator* progress) {
+                  vlx::ProgressIndicator* progress, bool smallest) {
   if (doc1 == nullptr) return VLXErrWrite;
   try {
-    return vlx::convert(doc0, fileText, dbName, doc1, type1, table, compress, session, progress);
+    return vlx::convert(doc0, fileText, dbName, doc1, type1, table, compress, smallest, session,
+                        progress);
   } catch (const std::bad_alloc&) {
     return VLXErrMemory;
   }

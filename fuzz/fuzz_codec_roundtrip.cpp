@@ -1,7 +1,8 @@
 // Round trips of any bytes: each record-sized piece compressed and expanded
-// must come back exactly, and the whole input written as a compressed
-// database and read back must give the text with its line ends made LF. Any
-// bytes are also expanded as a record, which must stay within its bounds.
+// must come back exactly, by both compressors (the smallest one never larger
+// than the other), and the whole input written as a compressed database, in
+// either way, and read back must give the text with its line ends made LF.
+// Any bytes are also expanded as a record, which must stay within its bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t expanded[kDocRecordSize];
     if (docExpandRecord(packed, expanded, packedSize) != n) std::abort();
     if (std::memcmp(expanded, data + at, n) != 0) std::abort();
+
+    uint8_t least[kDocMaxCompressedRecord];
+    const uint32_t leastSize = docCompressRecordSmallest(data + at, least, n);
+    if (leastSize > packedSize) std::abort();
+    if (docExpandRecord(least, expanded, leastSize) != n) std::abort();
+    if (std::memcmp(expanded, data + at, n) != 0) std::abort();
   }
 
   std::vector<uint8_t> room(kDocRecordSize);
@@ -57,23 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (written > kDocRecordSize) std::abort();
 
   if (size == 0) return 0;  // fmemopen wants a non-empty buffer
-  FILE* text = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  FILE* db = std::tmpfile();
-  FILE* back = std::tmpfile();
-  if (text == nullptr || db == nullptr || back == nullptr) std::abort();
-  if (txtDocConvert(text, nullptr, "Fuzz", db, VLXTypeDatabase, &identity(), true, nullptr,
-                    nullptr) != 0)
-    std::abort();
-  DatabaseHdrType dbHeader;
-  DocHeaderType docHeader;
-  if (docHeaders(db, &dbHeader, &docHeader) != 0 ||
-      pdbDocConvert(db, &dbHeader, &docHeader, back, nullptr, VLXTypeText, &identity()) != 0)
-    std::abort();
   std::vector<uint8_t> expected(data, data + size);
   expected.resize(vlx::lineEndsToLF(expected.data(), expected.size()));
-  if (contents(back) != expected) std::abort();
-  std::fclose(back);
-  std::fclose(db);
-  std::fclose(text);
+  for (const bool smallest : {false, true}) {
+    FILE* text = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    FILE* db = std::tmpfile();
+    FILE* back = std::tmpfile();
+    if (text == nullptr || db == nullptr || back == nullptr) std::abort();
+    if (txtDocConvert(text, nullptr, "Fuzz", db, VLXTypeDatabase, &identity(), true, nullptr,
+                      nullptr, smallest) != 0)
+      std::abort();
+    DatabaseHdrType dbHeader;
+    DocHeaderType docHeader;
+    if (docHeaders(db, &dbHeader, &docHeader) != 0 ||
+        pdbDocConvert(db, &dbHeader, &docHeader, back, nullptr, VLXTypeText, &identity()) != 0)
+      std::abort();
+    if (contents(back) != expected) std::abort();
+    std::fclose(back);
+    std::fclose(db);
+    std::fclose(text);
+  }
   return 0;
 }

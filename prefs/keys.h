@@ -19,6 +19,8 @@ inline constexpr char kAskNotSure[] = "AskNotSure";
 inline constexpr char kAskNotSureValue[] = "AskNotSureValue";
 inline constexpr char kOpenInHSM[] = "OpenInHSM";
 inline constexpr char kCompress[] = "Compress";
+// With "Compress": every record in the fewest bytes the format allows (slower).
+inline constexpr char kCompressSmallest[] = "CompressSmallest";
 inline constexpr char kAutoQuit[] = "AutoQuit";
 // Settings version: 15 still uses the 1.5 numbering of encodings, 19 is current.
 inline constexpr char kVersionID[] = "VersionID";
@@ -53,6 +55,7 @@ inline DefaultsDictionary registeredDefaults(const RegisteredEncodings& e) {
       {kAskNotSureValue, int64_t{60}},
       {kOpenInHSM, false},
       {kCompress, true},
+      {kCompressSmallest, false},
       {kAutoQuit, int64_t{1}},
       {kSourceTextGenericEncoding, e.sourceTextGeneric},
   };

@@ -51,6 +51,7 @@ void Prefs::setBuiltInDefaults() {
   values.askNotSureValue = 60;
   values.openInHSM = false;
   values.compress = true;
+  values.compressSmallest = false;
   values.autoQuit = true;
   values.sourceEncodingGenT = vlx::registry::encodingOfUserLocale();
 }
@@ -152,4 +153,5 @@ int Prefs::askNotSureValue() const {
 
 bool Prefs::doOpenInHSM() const { return defaults_.integerForKey(keys::kOpenInHSM) != 0; }
 bool Prefs::doCompress() const { return defaults_.integerForKey(keys::kCompress) != 0; }
+bool Prefs::doCompressSmallest() const { return defaults_.integerForKey(keys::kCompressSmallest) != 0; }
 bool Prefs::doAutoQuit() const { return defaults_.integerForKey(keys::kAutoQuit) != 0; }

@@ -29,6 +29,7 @@ struct PrefsValues {
   int askNotSureValue = 0;
   bool openInHSM = false;
   bool compress = false;
+  bool compressSmallest = false;
   bool autoQuit = false;
   VLXEnc sourceEncodingGenT = 0;
 };
@@ -71,6 +72,9 @@ class Prefs {
   // "OpenInHSM", "Compress", "AutoQuit" read as integers, non-zero meaning YES.
   bool doOpenInHSM() const;
   bool doCompress() const;
+  // "CompressSmallest" likewise: compressed records in the fewest bytes (it
+  // matters only with "Compress").
+  bool doCompressSmallest() const;
   bool doAutoQuit() const;
   // Whether no preferences domain existed when init() ran.
   bool isThisFirstLaunch() const { return isThisFirstLaunch_; }
@@ -94,6 +98,7 @@ class Prefs {
   vlx::CheckBox* askButton = nullptr;
   vlx::CheckBox* openInHSMButton = nullptr;
   vlx::CheckBox* compressButton = nullptr;
+  vlx::CheckBox* compressSmallestButton = nullptr;
   vlx::ComboBox* askCombo = nullptr;
   vlx::CheckBox* autoQuitButton = nullptr;
   vlx::Button* chooseSourceEncGenTButton = nullptr;
@@ -118,6 +123,7 @@ class Prefs {
   void setTargetFmt(vlx::PopUpControl* sender);
   void setOpenInHSM(vlx::CheckBox* sender);
   void setCompress(vlx::CheckBox* sender);
+  void setCompressSmallest(vlx::CheckBox* sender);
   void setAutoQuit(vlx::CheckBox* sender);
   // The generic text encoding sheet, on the window of `sender`.
   void chooseSourceEncGenT(vlx::Control* sender);
@@ -131,6 +137,8 @@ class Prefs {
   void updateZentraEncodingField();
   void updateZentraEncodingField(VLXEnc enc);
   void updateAskNotSureEnabled();
+  // "Smallest databases" can be chosen only while "Compress databases" is on.
+  void updateCompressSmallestEnabled();
   void alertCantGuessPalmIfLangGroupGenericAttachedTo(vlx::Window* window);
   // Clamps *value to 0...100 and shows it as "75 %".
   void setPercentValueForCombo(int* value, vlx::ComboBox* combo);

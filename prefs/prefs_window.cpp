@@ -34,6 +34,7 @@ constexpr ValueKey kValueKeys[] = {
     {keys::kAskNotSureValue, &PrefsValues::askNotSureValue, nullptr, false},
     {keys::kOpenInHSM, nullptr, &PrefsValues::openInHSM, false},
     {keys::kCompress, nullptr, &PrefsValues::compress, false},
+    {keys::kCompressSmallest, nullptr, &PrefsValues::compressSmallest, false},
     {keys::kAutoQuit, nullptr, &PrefsValues::autoQuit, true},
     {keys::kSourceTextGenericEncoding, &PrefsValues::sourceEncodingGenT, nullptr, false},
 };
@@ -60,6 +61,7 @@ void Prefs::showWin(vlx::Control*) {
   showValues();
   updateZentraEncodingField();
   updateAskNotSureEnabled();
+  updateCompressSmallestEnabled();
   chooseSourceEncGenTButton->setEnabled(values.langGroup == 0);
   revertButton->setEnabled(false);
   prefsWin->makeKeyAndOrderFront();
@@ -86,6 +88,7 @@ void Prefs::showValues() {
   setPercentValueForCombo(&values.askNotSureValue, askCombo);
   openInHSMButton->setState(values.openInHSM);
   compressButton->setState(values.compress);
+  compressSmallestButton->setState(values.compressSmallest);
   autoQuitButton->setState(values.autoQuit);
   selectItemWithTag(*sourceEncodingGenTMenu, values.sourceEncodingGenT);
 }
@@ -105,6 +108,7 @@ void Prefs::revert(vlx::Control*) {
   revertButton->setEnabled(false);
   updateZentraEncodingField();
   updateAskNotSureEnabled();
+  updateCompressSmallestEnabled();
   chooseSourceEncGenTButton->setEnabled(values.langGroup == 0);
   storeAllValues();
 }
@@ -217,7 +221,14 @@ void Prefs::storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key) {
 }
 
 void Prefs::setOpenInHSM(vlx::CheckBox* sender) { storeCheckBox(sender, values.openInHSM, keys::kOpenInHSM); }
-void Prefs::setCompress(vlx::CheckBox* sender) { storeCheckBox(sender, values.compress, keys::kCompress); }
+void Prefs::setCompress(vlx::CheckBox* sender) {
+  storeCheckBox(sender, values.compress, keys::kCompress);
+  updateCompressSmallestEnabled();
+}
+void Prefs::setCompressSmallest(vlx::CheckBox* sender) {
+  storeCheckBox(sender, values.compressSmallest, keys::kCompressSmallest);
+}
+void Prefs::updateCompressSmallestEnabled() { compressSmallestButton->setEnabled(values.compress); }
 void Prefs::setAutoQuit(vlx::CheckBox* sender) { storeCheckBox(sender, values.autoQuit, keys::kAutoQuit); }
 
 void Prefs::chooseSourceEncGenT(vlx::Control* sender) {

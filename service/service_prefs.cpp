@@ -34,3 +34,4 @@ VLXEnc ServicePrefs::targetEncForType(VLXType type) const {
 
 bool ServicePrefs::doOpenInHSM() const { return defaults->boolForKey(keys::kOpenInHSM); }
 bool ServicePrefs::doCompress() const { return defaults->boolForKey(keys::kCompress); }
+bool ServicePrefs::doCompressSmallest() const { return defaults->boolForKey(keys::kCompressSmallest); }

@@ -30,6 +30,8 @@ class ServicePrefs {
   VLXEnc targetEncForType(VLXType type) const;
   bool doOpenInHSM() const;
   bool doCompress() const;
+  // "CompressSmallest": compressed records in the fewest bytes the format allows.
+  bool doCompressSmallest() const;
 
   const TAVOHackedUserDefaults& reader() const { return *defaults; }
 

@@ -121,7 +121,7 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
   std::unique_ptr<SafeOutput> output = SafeOutput::create(*chosen);
   if (!output) return fail(error, vlx::localizedString("Error: Can't open output file."));
   const int err = txtDocConvert(nullptr, &*string, dbName, output->stream(), VLXTypeDatabase, table.get(),
-                                prefs.doCompress(), nullptr, nullptr);
+                                prefs.doCompress(), nullptr, nullptr, prefs.doCompressSmallest());
   if (err != 0 || !output->commit()) {
     output->discard();
     return fail(error, vlx::localizedString("Error: Conversion."));

@@ -16,7 +16,7 @@ namespace {
 
 enum Option {
   kInfo = 256, kFormat, kPdbEncoding, kTxtEncoding, kSourcePdbEncoding, kSourceTxtEncoding, kLangGroup,
-  kThreshold, kNoAsk, kStored, kCompress, kHotsync, kNoHotsync, kYes, kReplace, kAllowLoss, kPreferences, kSet,
+  kThreshold, kNoAsk, kStored, kCompress, kSmallest, kHotsync, kNoHotsync, kYes, kReplace, kAllowLoss, kPreferences, kSet,
   kListEncodings, kHelp, kVersion,
 };
 
@@ -66,6 +66,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       {"no-ask", no_argument, nullptr, kNoAsk},
       {"stored", no_argument, nullptr, kStored},
       {"compress", no_argument, nullptr, kCompress},
+      {"smallest", no_argument, nullptr, kSmallest},
       {"hotsync", no_argument, nullptr, kHotsync},
       {"no-hotsync", no_argument, nullptr, kNoHotsync},
       {"yes", no_argument, nullptr, kYes},
@@ -128,7 +129,14 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       }
       case kNoAsk: o.overrides[keys::kAskNotSure] = false; break;
       case kStored: o.overrides[keys::kCompress] = false; break;
-      case kCompress: o.overrides[keys::kCompress] = true; break;
+      case kCompress:
+        o.overrides[keys::kCompress] = true;
+        o.overrides[keys::kCompressSmallest] = false;
+        break;
+      case kSmallest:
+        o.overrides[keys::kCompress] = true;
+        o.overrides[keys::kCompressSmallest] = true;
+        break;
       case kHotsync: o.overrides[keys::kOpenInHSM] = true; break;
       case kNoHotsync: o.overrides[keys::kOpenInHSM] = false; break;
       case 'y':
@@ -182,6 +190,8 @@ std::string usageText() {
       "      --threshold N            ask about guesses less sure than N percent\n"
       "      --no-ask                 never ask about a guess\n"
       "      --stored, --compress     write database records stored as they are, or compressed\n"
+      "      --smallest               compress database records into the fewest bytes the format\n"
+      "                               allows (smaller databases, slower)\n"
       "      --hotsync, --no-hotsync  hand new databases to HotSync Manager, or not\n"
       "  ENC is a short name (Win-CE) or a number from --list-encodings.\n"
       "\n"

@@ -209,6 +209,7 @@ void TerminalFront::printPreferences(FILE* out) {
                localizedText("the threshold, in percent").c_str());
   flagLine(keys::kOpenInHSM, "hand new databases to HotSync Manager");
   flagLine(keys::kCompress, "compress the records of databases written");
+  flagLine(keys::kCompressSmallest, "compress them into the fewest bytes the format allows (slower)");
   flagLine(keys::kAutoQuit, "quit after converting the files the desktop program was opened with");
   p.prefsWin->close();
 }
@@ -258,6 +259,7 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
   else if (key == keys::kAskNotSure) status = flag(p.askButton);
   else if (key == keys::kOpenInHSM) status = flag(p.openInHSMButton);
   else if (key == keys::kCompress) status = flag(p.compressButton);
+  else if (key == keys::kCompressSmallest) status = flag(p.compressSmallestButton);
   else if (key == keys::kAutoQuit) status = flag(p.autoQuitButton);
   else if (key == keys::kAskNotSureValue) {
     p.askCombo->setStringValue(utf8ToUtf16(value));

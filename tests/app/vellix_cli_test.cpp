@@ -96,6 +96,35 @@ TEST_F(CliTest, ConvertsAndReportsEachFile) {
   EXPECT_FALSE(stored.objectForKey("TargetFormat"));
 }
 
+TEST_F(CliTest, SmallestDatabasesForOneRunOrStored) {
+  storeSettings({{"VersionID", int64_t{19}}});
+  std::string text;
+  for (int i = 0; text.size() < 3 * 4096; ++i)
+    text += "aaaaaaaaaaaaaaa, and then the reader turned page " + std::to_string(i % 7) + ".\n";
+  const std::string book = write("book.txt", text);
+  ASSERT_EQ(run({"--replace", book}).status, 0);
+  const std::string described = read("book (Win-W).pdb");
+  const Outcome smallest = run({"--replace", "--smallest", book});
+  ASSERT_EQ(smallest.status, 0) << smallest.err;
+  const std::string least = read("book (Win-W).pdb");
+  EXPECT_LT(least.size(), described.size());
+  EXPECT_FALSE(UserDefaults(kConverterDomain).objectForKey("CompressSmallest"));
+  // --compress for a run undoes the stored choice; stored, it holds.
+  EXPECT_EQ(run({"--set", "CompressSmallest=yes"}).status, 0);
+  EXPECT_TRUE(UserDefaults(kConverterDomain).boolForKey("CompressSmallest"));
+  ASSERT_EQ(run({"--replace", "--compress", book}).status, 0);
+  // The same database but for its two dates.
+  const auto undated = [](std::string db) { return db.size() < 44 ? db : db.replace(36, 8, 8, '\0'); };
+  EXPECT_EQ(undated(read("book (Win-W).pdb")), undated(described));
+  ASSERT_EQ(run({"--replace", book}).status, 0);
+  EXPECT_EQ(read("book (Win-W).pdb").size(), least.size());
+  const Outcome back = run({"--format", "txt", "--txt-encoding", "Win-W", "--source-pdb-encoding", "Win-W",
+                            files + "/book (Win-W).pdb"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(read("book (Win-W).txt"), text);
+  EXPECT_NE(run({"--preferences"}).out.find("CompressSmallest           yes"), std::string::npos);
+}
+
 TEST_F(CliTest, ExistingFilesAreKeptUnlessReplacingWasAskedFor) {
   const std::string book = write("book.txt", "text");
   write("book (Win-W).pdb", "old");

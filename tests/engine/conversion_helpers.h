@@ -73,10 +73,10 @@ inline PdbResult convertPdb(const Bytes& image, VLXType type1, ConversionTable* 
 inline int convertText(const Bytes& text, VLXType type1, ConversionTable* table, bool compress,
                        Bytes* out, const char* name = "Book",
                        vlx::ModalSession* session = nullptr,
-                       vlx::ProgressIndicator* progress = nullptr) {
+                       vlx::ProgressIndicator* progress = nullptr, bool smallest = false) {
   FILE* in = streamOf(text);
   FILE* outFile = std::tmpfile();
-  int rc = txtDocConvert(in, nullptr, name, outFile, type1, table, compress, session, progress);
+  int rc = txtDocConvert(in, nullptr, name, outFile, type1, table, compress, session, progress, smallest);
   *out = contentsOf(outFile);
   std::fclose(outFile);
   std::fclose(in);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -203,6 +204,55 @@ TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
             0);
   EXPECT_TRUE(idle.calls.empty());
   EXPECT_EQ(backend.modalSessionRuns, 3);
+  vlx::setPlatformBackend(nullptr);
+}
+
+TEST(TextToPdb, WritesTheSmallestRecordsInOrderReportingEach) {
+  vlx::HeadlessBackend backend;
+  vlx::setPlatformBackend(&backend);
+  auto table = tableFor(kWinCE, kWinCE);
+  Bytes text = variedText(40 * 4096 + 123);
+  const Bytes story = fixture("story-cp1250.txt");
+  text.insert(text.end(), story.begin(), story.end());
+  std::replace(text.begin(), text.end(), uint8_t{'\r'}, uint8_t{'\n'});  // line ends stay as they are
+  const uint32_t records = static_cast<uint32_t>((text.size() + 4095) / 4096);
+  vlx::ModalSession session;
+  RecordingProgress progress;
+  Bytes smallest, described;
+  ASSERT_EQ(convertText(text, VLXTypeDatabase, table.get(), true, &smallest, "B", &session, &progress, true), 0);
+  ASSERT_EQ(convertText(text, VLXTypeDatabase, table.get(), true, &described), 0);
+  // Record 0 says compressed; each text record is the smallest compressor's
+  // output for its 4096 bytes, in order.
+  const uint32_t firstText = 104 + 8 * records;
+  EXPECT_EQ(be16At(smallest, firstText - 16), 2);
+  for (uint32_t i = 0; i < records; ++i) {
+    const uint32_t at = be32At(smallest, 78 + 8 * (i + 1));
+    const uint32_t end = i + 1 < records ? be32At(smallest, 78 + 8 * (i + 2)) : static_cast<uint32_t>(smallest.size());
+    const uint32_t length = std::min<uint32_t>(4096, static_cast<uint32_t>(text.size()) - 4096 * i);
+    Bytes expected(length + length / 8 + 1);
+    expected.resize(docCompressRecordSmallest(text.data() + 4096 * i, expected.data(), length));
+    ASSERT_EQ(Bytes(smallest.begin() + at, smallest.begin() + end), expected) << "record " << i;
+  }
+  EXPECT_LT(smallest.size(), described.size());
+  EXPECT_EQ(convertPdb(smallest, VLXTypeText, table.get()).out, text);
+  // Re-encoded as a database, which maps only the bytes of literal runs, it
+  // still gives the whole text mapped.
+  auto toIso = tableFor(kWinCE, kISOCE);
+  Bytes mapped = text;
+  for (auto& c : mapped) c = toIso->table()[c];
+  const PdbResult reEncoded = convertPdb(smallest, VLXTypeDatabase, toIso.get());
+  ASSERT_EQ(reEncoded.rc, 0);
+  auto iso = tableFor(kISOCE, kISOCE);
+  EXPECT_EQ(convertPdb(reEncoded.out, VLXTypeText, iso.get()).out, mapped);
+  std::vector<std::string> expectedCalls = {"max " + std::to_string(records), "value 0", "determinate"};
+  for (uint32_t i = 1; i <= records; ++i) expectedCalls.push_back("value " + std::to_string(i));
+  EXPECT_EQ(progress.calls, expectedCalls);
+  EXPECT_EQ(backend.modalSessionRuns, static_cast<int>(records));
+  // Stored stays stored.
+  Bytes stored;
+  ASSERT_EQ(convertText(text, VLXTypeDatabase, table.get(), false, &stored, "B", nullptr, nullptr, true), 0);
+  EXPECT_EQ(be16At(stored, firstText - 16), 1);
+  EXPECT_EQ(convertPdb(stored, VLXTypeText, table.get()).out, text);
   vlx::setPlatformBackend(nullptr);
 }
 

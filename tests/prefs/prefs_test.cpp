@@ -61,6 +61,7 @@ TEST_F(PrefsTest, FirstLaunchWithoutZentraWritesTheStartKeysOnly) {
   EXPECT_EQ(prefs.askNotSureValue(), 61);
   EXPECT_FALSE(prefs.doOpenInHSM());
   EXPECT_TRUE(prefs.doCompress());
+  EXPECT_FALSE(prefs.doCompressSmallest());
   EXPECT_TRUE(prefs.doAutoQuit());
 
   EXPECT_FALSE(start().isThisFirstLaunch());

@@ -28,6 +28,8 @@ TEST_F(PrefsWindowTest, OpeningShowsTheStoredValues) {
   EXPECT_EQ(tagOfSelectedItem(*p().targetFormatMenu), 1026);
   EXPECT_EQ(combo().stringValue(), u"75 %");
   EXPECT_FALSE(p().compressButton->state());
+  EXPECT_FALSE(p().compressSmallestButton->state());
+  EXPECT_FALSE(p().compressSmallestButton->isEnabled());  // only with compression
   EXPECT_TRUE(p().autoQuitButton->state());
   EXPECT_FALSE(p().revertButton->isEnabled());
   EXPECT_FALSE(p().chooseSourceEncGenTButton->isEnabled());
@@ -59,7 +61,10 @@ TEST_F(PrefsWindowTest, RevertRestoresAndStoresEveryValueOfTheOpening) {
   launch({{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}});
   open();
   headless(p().targetFormatMenu).pickTag(2);
+  box(p().compressSmallestButton).click();
+  EXPECT_TRUE(other.boolForKey("CompressSmallest"));
   box(p().compressButton).click();
+  EXPECT_FALSE(p().compressSmallestButton->isEnabled());
   headless(p().targetEncodingTMenu).pickTag(168);
   // Opening again while shown does not refresh what Revert goes back to.
   open();
@@ -67,13 +72,16 @@ TEST_F(PrefsWindowTest, RevertRestoresAndStoresEveryValueOfTheOpening) {
   EXPECT_FALSE(p().revertButton->isEnabled());
   EXPECT_EQ(stored("TargetFormat"), 1);
   EXPECT_TRUE(other.boolForKey("Compress"));
+  EXPECT_FALSE(other.boolForKey("CompressSmallest"));
+  EXPECT_FALSE(p().compressSmallestButton->state());
+  EXPECT_TRUE(p().compressSmallestButton->isEnabled());
   EXPECT_EQ(stored("TargetTextEncoding"), 169);
   EXPECT_EQ(tagOfSelectedItem(*p().targetFormatMenu), 1);
-  // All twelve values are now in the domain.
+  // All thirteen values are now in the domain.
   const DefaultsDictionary after = *other.persistentDomainForName(kConverterDomain);
   for (const char* key : {"SourceTextEncoding", "SourceVellixEncoding", "LanguageGroup", "TargetTextEncoding",
                           "TargetVellixEncoding", "TargetFormat", "AskNotSure", "AskNotSureValue", "OpenInHSM",
-                          "Compress", "AutoQuit", "SourceTextGenericEncoding"})
+                          "Compress", "CompressSmallest", "AutoQuit", "SourceTextGenericEncoding"})
     EXPECT_TRUE(after.count(key)) << key;
 }
 

@@ -29,8 +29,13 @@ TEST_F(QtPrefsTest, ControlsStoreTheirKeysAndRevertRestoresThem) {
   EXPECT_EQ(child<QComboBox>(w, "langGroupMenu")->currentData().toInt(), 1);
   EXPECT_EQ(child<QComboBox>(w, "targetEncodingPMenu")->currentData().toInt(), 17);
 
+  auto* smallest = child<QCheckBox>(w, "compressSmallestButton");
+  EXPECT_EQ(smallest->text(), "Smallest databases (slower)");
+  smallest->click();
+  EXPECT_EQ(stored("CompressSmallest"), 1);
   child<QCheckBox>(w, "compressButton")->click();
   EXPECT_EQ(stored("Compress"), 0);
+  EXPECT_FALSE(smallest->isEnabled());
   child<QCheckBox>(w, "openInHSMButton")->click();
   EXPECT_EQ(stored("OpenInHSM"), 1);
   pickTag(child<QComboBox>(w, "langGroupMenu"), 6);
@@ -48,6 +53,9 @@ TEST_F(QtPrefsTest, ControlsStoreTheirKeysAndRevertRestoresThem) {
   EXPECT_NE(stored("TargetFormat"), 1027);
   EXPECT_EQ(child<QComboBox>(w, "langGroupMenu")->currentData().toInt(), 1);
   EXPECT_TRUE(child<QCheckBox>(w, "compressButton")->isChecked());
+  EXPECT_EQ(stored("CompressSmallest"), 0);
+  EXPECT_TRUE(smallest->isEnabled());
+  EXPECT_FALSE(smallest->isChecked());
   EXPECT_FALSE(revert->isEnabled());
 
   child<QAbstractButton>(w, "closeButton")->click();

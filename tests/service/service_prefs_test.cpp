@@ -39,6 +39,7 @@ TEST_F(ServicePrefsTest, WithoutTheConvertersDomainEverythingIsTheServicesDefaul
     EXPECT_EQ(prefs.targetEncForType(VLXTypeDatabase), 10);
     EXPECT_EQ(prefs.targetEncForType(VLXTypeText), 169);
     EXPECT_TRUE(prefs.doCompress());
+    EXPECT_FALSE(prefs.doCompressSmallest());
     EXPECT_FALSE(prefs.doOpenInHSM());
   }
   setZentra(33);
@@ -84,9 +85,11 @@ TEST_F(ServicePrefsTest, SeesTheConvertersSettingsAsStoredAtEachRead) {
   converterRun.setInteger(18, "SourceVellixEncoding");
   converterRun.setBool(true, "OpenInHSM");
   converterRun.setBool(false, "Compress");
+  converterRun.setBool(true, "CompressSmallest");
   EXPECT_EQ(service.sourceEncForType(VLXTypeDatabase), 18);
   EXPECT_TRUE(service.doOpenInHSM());
   EXPECT_FALSE(service.doCompress());
+  EXPECT_TRUE(service.doCompressSmallest());
 }
 
 TEST_F(ServicePrefsTest, OldLayoutIsReadAsItIs) {
