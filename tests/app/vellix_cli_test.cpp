@@ -125,6 +125,30 @@ TEST_F(CliTest, SmallestDatabasesForOneRunOrStored) {
   EXPECT_NE(run({"--preferences"}).out.find("CompressSmallest           yes"), std::string::npos);
 }
 
+TEST_F(CliTest, CharactersTheTargetLacksAreLostOnlyWithAllowLoss) {
+  // "Привет, мир" in UTF-8, into a Central European database.
+  const std::string source = write("privet.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+                                                  "\xD0\xBC\xD0\xB8\xD1\x80\n");
+  const std::vector<std::string> args{"--source-txt-encoding", "UTF-8", "--pdb-encoding", "Win-CE", source};
+  std::vector<std::string> yes{"--yes"};
+  yes.insert(yes.end(), args.begin(), args.end());
+  const Outcome refused = run(yes);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Some characters of privet.txt cannot be written in Central European - Windows."),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("9 characters would become \"?\"."), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("Cyrillic - Windows"), std::string::npos) << refused.err;
+  EXPECT_FALSE(exists("privet (Win-CE).pdb"));
+  EXPECT_TRUE(leftovers().empty());
+
+  std::vector<std::string> allow{"--allow-loss"};
+  allow.insert(allow.end(), args.begin(), args.end());
+  const Outcome converted = run(allow);
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_TRUE(exists("privet (Win-CE).pdb"));
+}
+
 TEST_F(CliTest, ExistingFilesAreKeptUnlessReplacingWasAskedFor) {
   const std::string book = write("book.txt", "text");
   write("book (Win-W).pdb", "old");

@@ -212,6 +212,24 @@ TEST_F(VLXServiceTest, TheStringBecomesADatabaseWhereTheUserSavesIt) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files), {}), 1);
 }
 
+TEST_F(VLXServiceTest, ATextTheDatabasesEncodingCannotHoldIsRefusedBeforeAnythingIsAsked) {
+  settings({{"TargetVellixEncoding", int64_t{kWinCE}}});
+  savePanel.answers.push_back(files + "/privet.pdb");
+  MemoryPasteboard pboard = stringPasteboard(u"\u041F\u0440\u0438\u0432\u0435\u0442 \u201Cok\u201D");
+  std::u16string error;
+  service.convertStringToVellix(pboard, "", &error);
+  EXPECT_EQ(error, u"Error: The text can't be written in the database's encoding.");
+  EXPECT_TRUE(savePanel.runs.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files), {}), 0);
+  // Quotes the encoding lacks are no reason to refuse: they take plain forms.
+  settings({{"TargetVellixEncoding", int64_t{16}}});
+  pboard = stringPasteboard(u"\u201ERe\u010D\u201C \u2014 ano\u2026");
+  error.clear();
+  service.convertStringToVellix(pboard, "", &error);
+  EXPECT_EQ(error, u"");
+  EXPECT_EQ(textOf(files + "/privet.pdb", 16), u"\"Re\u010D\" - ano...");
+}
+
 TEST_F(VLXServiceTest, TheDatabaseNameIsTheFirst31CharactersOfTheFileName) {
   settings({{"TargetVellixEncoding", int64_t{VLXEncWinWestern}}});
   const std::string base = "A forty character long name for a book!!";  // 40 characters
