@@ -1,10 +1,8 @@
 // Evaluates the encoding guesser on labelled samples, sampling and guessing
 // the way the converter does:
-//   text files  txtSample into a 1024-byte buffer, stripped count 0, platform 1;
-//   databases   docHeaders + docSample into a 1024-byte buffer, platform 2, and
-//               the converter's stripped count: charsReadForSample for a stored
-//               text; for a compressed one charsReadForSample scaled by
-//               (file size x 95 / text length) / 100, in unsigned 32-bit steps.
+//   text files  txtSample into a 1024-byte buffer, platform 1;
+//   databases   docHeaders + docSample into a 1024-byte buffer, platform 2;
+// and docGuessEncoding, the converter's guess step, with the file's size.
 // It prints, per language group, kind of file and true encoding, how often the
 // guess is right, the spread of the probability index and how often the index
 // falls below the threshold at which the converter asks the user.
@@ -54,7 +52,6 @@
 #include "encodings/registry.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
-#include "engine/doc_layout_internal.h"
 #include "engine/sampling.h"
 #include "platform/localization.h"
 
@@ -244,23 +241,15 @@ bool readFloors(const fs::path& path, std::map<std::pair<VLXLangGroup, std::stri
 bool guessFile(const fs::path& path, VLXLangGroup group, bool database, Outcome* outcome) {
   uint8_t buffer[kSampleCapacity];
   uint32_t length = kSampleCapacity;
-  uint32_t stripped = 0;
+  uint32_t charsRead = 0;
+  DatabaseHdrType dbHeader;
+  DocHeaderType docHeader;
   FILE* doc = docOpenR(path.c_str());
   if (!doc) return false;
   int err;
   if (database) {
-    DatabaseHdrType dbHeader;
-    DocHeaderType docHeader;
-    uint32_t charsRead = 0;
     err = docHeaders(doc, &dbHeader, &docHeader);
     if (err == 0) err = docSample(doc, &dbHeader, &docHeader, buffer, &length, &charsRead);
-    if (err == 0) {
-      const uint32_t fileSize = static_cast<uint32_t>(fileLen(doc));
-      const uint32_t textSize = docHeader.length;
-      stripped = docHeader.version == 1 || textSize == 0
-                     ? charsRead
-                     : charsRead * ((fileSize * 95u) / textSize) / 100u;
-    }
   } else {
     err = txtSample(doc, buffer, &length);
   }
@@ -272,7 +261,11 @@ bool guessFile(const fs::path& path, VLXLangGroup group, bool database, Outcome*
   auto guesser = EncGuesser::initWithLangGroup(group, database ? VLXPlatformPalm
                                                                : VLXPlatformComputer);
   if (!guesser) return false;
-  outcome->guess = guesser->encodingOfString(buffer, length, stripped, &outcome->prob);
+  std::error_code ec;
+  const uint64_t fileSize = fs::file_size(path, ec);
+  if (ec) return false;
+  outcome->guess = docGuessEncoding(guesser.get(), buffer, length, database ? &docHeader : nullptr,
+                                    charsRead, fileSize, &outcome->prob);
   return true;
 }
 

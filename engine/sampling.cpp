@@ -3,9 +3,12 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+
 #include "engine/codec_tokens_internal.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
+#include "engine/sampling_internal.h"
 
 namespace {
 
@@ -95,4 +98,28 @@ int txtSample(FILE* doc0, uint8_t* docSampleBuffer, uint32_t* docSampleLength) {
   if (read != *docSampleLength && !feof(doc0)) return VLXErrRead;
   *docSampleLength = static_cast<uint32_t>(read);
   return 0;
+}
+
+uint32_t vlx::docStrippedASCIILength(const DocHeaderType* docHeader, uint32_t charsReadForSample,
+                                     uint64_t fileSize) {
+  if (!docHeader) return 0;
+  const uint64_t textsize = docHeader->length;
+  // A text stored as is, or one that announces no length, is taken as stored.
+  if (docHeader->version == 1 || textsize == 0) return charsReadForSample;
+  // Compressed: the consumed bytes scaled by the compression, in 64 bits so
+  // that files over 45 MB do not wrap around.
+  const uint64_t stripped = charsReadForSample * ((fileSize * 95) / textsize) / 100;
+  return static_cast<uint32_t>(std::min<uint64_t>(stripped, UINT32_MAX));
+}
+
+VLXEnc docGuessEncoding(EncGuesser* guesser, const uint8_t* docSampleBuffer, uint32_t docSampleLength,
+                        const DocHeaderType* docHeader, uint32_t charsReadForSample, uint64_t fileSize,
+                        int32_t* probIndex) {
+  if (!guesser) {
+    if (probIndex) *probIndex = 0;
+    return VLXEncCannotGuess;
+  }
+  return guesser->encodingOfString(docSampleBuffer, docSampleLength,
+                                   vlx::docStrippedASCIILength(docHeader, charsReadForSample, fileSize),
+                                   probIndex);
 }

@@ -10,6 +10,7 @@
 
 #include "encodings/enc_guesser.h"
 #include "engine/errors.h"
+#include "engine/sampling_internal.h"
 
 namespace {
 
@@ -296,6 +297,44 @@ TEST(TxtSample, ReadFailure) {
   EXPECT_EQ(length, sizeof buffer);
   fclose(f);
   remove(path.c_str());
+}
+
+TEST(DocGuessEncoding, StrippedLengthOfASample) {
+  DocHeaderType h{};
+  h.length = 100000;
+  h.version = 2;
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 40000), 1140u);
+  h.version = 1;
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 40000), 3000u);
+  EXPECT_EQ(vlx::docStrippedASCIILength(nullptr, 3000, 40000), 0u);  // a text file
+  h.version = 2;
+  h.length = 0;  // nothing to scale by
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 40000), 3000u);
+  // 50 MB x 95 wraps around in 32 bits: 3000 x (4750000000 / 60000000) / 100.
+  h.length = 60000000;
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 50000000), 2370u);
+}
+
+TEST(DocGuessEncoding, TheStrippedCountReachesTheGuesser) {
+  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformPalm);
+  ASSERT_TRUE(guesser);
+  const uint8_t sample[] = {0x9A};  // s caron of Windows-1250 alone: P = F = 1000 / (1 + A)
+  DocHeaderType h{};
+  h.version = 2;
+  h.length = 1000;
+  int32_t prob = -1;
+  // Compressed: 30 stored bytes scaled by (400 x 95 / 1000) / 100 give A = 11.
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, &h, 30, 400, &prob), 17);
+  EXPECT_EQ(prob, 83);
+  h.version = 1;  // stored: A = 30
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, &h, 30, 400, &prob), 17);
+  EXPECT_EQ(prob, 32);
+  // A text file: nothing passed over.
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, nullptr, 30, 400, &prob), 17);
+  EXPECT_EQ(prob, 100);
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, nullptr, 30, 400, nullptr), 17);
+  EXPECT_EQ(docGuessEncoding(nullptr, sample, 1, nullptr, 0, 0, &prob), VLXEncCannotGuess);
+  EXPECT_EQ(prob, 0);
 }
 
 }  // namespace
