@@ -4,7 +4,11 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 
+#include "encodings/utf8_text_internal.h"
 #include "engine/codec_tokens_internal.h"
 #include "engine/doc_layout_internal.h"
 #include "engine/errors.h"
@@ -34,23 +38,75 @@ int gatherHighBytes(FILE* doc, bool compressed, uint64_t n, uint8_t* buffer, uin
     }
   } else {
     // Only the bytes of literal runs stand for themselves (the compressor
-    // puts every byte 0x80 and above in one); the rest is ASCII or repeats.
+    // puts every byte 0x80 and above in one); the rest is ASCII or repeats,
+    // and those repeats are not gathered.
+    //
+    // A repeat may, however, hold part of a UTF-8 sequence whose other bytes
+    // are in a run, and a sample of the runs alone would then not read as
+    // UTF-8. So the text is also expanded through a window of the last 2 KB,
+    // and every byte of 0x80 and above of it, repeated or not, gathered
+    // apart: when those read as UTF-8 (vlx::isUTF8Text) they are the sample,
+    // their sequences whole as in a text stored as is, and the walk ends as
+    // soon as they fill it. Otherwise the sample is the runs' bytes as ever.
     struct Gatherer {
       uint8_t* buffer;
       uint32_t capacity;
       uint32_t i;
-      bool done() const { return i >= capacity; }
-      bool byte(uint8_t) { return true; }
-      bool pair(uint8_t) { return true; }
-      bool reference(uint8_t, uint8_t) { return true; }
-      bool literal(uint8_t b) {
-        if (b >= 0x80) buffer[i++] = b;
+      std::unique_ptr<uint8_t[]> whole;  // every high byte of the text; null: not kept
+      uint32_t w = 0;
+      bool wholeChosen = false;
+      uint8_t window[2048] = {};
+      uint64_t expanded = 0;
+
+      bool done() const { return i >= capacity || wholeChosen; }
+      void out(uint8_t b) {
+        if (!whole) return;  // the runs' bytes alone are the sample
+        window[expanded++ % sizeof window] = b;
+        if (b < 0x80 || w >= capacity) return;
+        whole[w++] = b;
+        // Full: the walk ends here when these bytes read as UTF-8, and
+        // otherwise goes on for the runs' bytes alone.
+        if (w == capacity) {
+          wholeChosen = vlx::isUTF8Text(whole.get(), w);
+          if (!wholeChosen) whole.reset();
+        }
+      }
+      bool byte(uint8_t c) {
+        out(c);
         return true;
       }
-    } gatherer{buffer, capacity, 0};
+      bool pair(uint8_t c) {
+        out(' ');
+        out(static_cast<uint8_t>(c ^ 0x80));
+        return true;
+      }
+      bool reference(uint8_t first, uint8_t second) {
+        if (!whole) return true;
+        const uint32_t v = (static_cast<uint32_t>(first) << 8) | second;
+        const uint32_t distance = (v >> 3) & 0x7FF;
+        const uint32_t length = (v & 7) + 3;
+        if (distance == 0 || distance > expanded) {
+          whole.reset();  // damaged: nothing to repeat, so no whole text
+          return true;
+        }
+        for (uint32_t k = 0; k < length && whole && !wholeChosen; ++k)
+          out(window[(expanded - distance) % sizeof window]);
+        return true;
+      }
+      bool literal(uint8_t b) {
+        if (b >= 0x80) buffer[i++] = b;
+        out(b);
+        return true;
+      }
+    } gatherer{buffer, capacity, 0, std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[capacity])};
     vlx::StreamBytes source{doc};
     error = vlx::walkTokens(source, n, gatherer, &j);
     i = gatherer.i;
+    if (error == 0 && gatherer.whole &&
+        (gatherer.wholeChosen || vlx::isUTF8Text(gatherer.whole.get(), gatherer.w))) {
+      std::memcpy(buffer, gatherer.whole.get(), gatherer.w);
+      i = gatherer.w;
+    }
   }
   funlockfile(doc);
   *gathered = i;

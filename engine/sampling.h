@@ -24,6 +24,12 @@
 // a failed seek or read, including a file that ends before the stored text
 // does. On failure the out-parameters keep their values. Reads byte by byte
 // through the stream's buffer and stops as soon as the sample is full.
+//
+// Of a compressed text only the bytes of literal runs are gathered, not those
+// that back-references repeat, unless the text's bytes of 0x80 and above,
+// repeated ones included, read as UTF-8 with a sequence of two bytes or more
+// (a sequence cut off by the capacity allowed): then those are the sample,
+// their sequences whole, as they would be for the same text stored as is.
 VLX_API int docSample(FILE* doc0, const DatabaseHdrType* dbHeader, const DocHeaderType* docHeader,
                       uint8_t* docSampleBuffer, uint32_t* docSampleLength,
                       uint32_t* charsReadForSample);
