@@ -16,6 +16,9 @@
 
 namespace {
 
+// The window of expanded text a back-reference can reach: 2047 bytes back.
+constexpr uint64_t kWindowMask = 2047;
+
 // Walks n stored bytes from the stream's position, appending the bytes of
 // 0x80 and above that stand for themselves to `buffer` until `capacity` are
 // gathered; counts gathered bytes in *i and consumed bytes in *j. The stream
@@ -43,11 +46,11 @@ int gatherHighBytes(FILE* doc, bool compressed, uint64_t n, uint8_t* buffer, uin
     //
     // A repeat may, however, hold part of a UTF-8 sequence whose other bytes
     // are in a run, and a sample of the runs alone would then not read as
-    // UTF-8. So the text is also expanded through a window of the last 2 KB,
-    // and every byte of 0x80 and above of it, repeated or not, gathered
-    // apart: when those read as UTF-8 (vlx::isUTF8Text) they are the sample,
-    // their sequences whole as in a text stored as is, and the walk ends as
-    // soon as they fill it. Otherwise the sample is the runs' bytes as ever.
+    // UTF-8. So the high bytes of the expanded text, repeated or not, are
+    // also gathered apart, following back-references through the last 2 KB:
+    // when those read as UTF-8 (vlx::isUTF8Text) they are the sample, their
+    // sequences whole as in a text stored as is, and the walk ends as soon as
+    // they fill it. Otherwise the sample is the runs' bytes as ever.
     struct Gatherer {
       uint8_t* buffer;
       uint32_t capacity;
@@ -55,14 +58,21 @@ int gatherHighBytes(FILE* doc, bool compressed, uint64_t n, uint8_t* buffer, uin
       std::unique_ptr<uint8_t[]> whole;  // every high byte of the text; null: not kept
       uint32_t w = 0;
       bool wholeChosen = false;
-      uint8_t window[2048] = {};
-      uint64_t expanded = 0;
+      // The expanded text, as far as a back-reference needs it: only its high
+      // bytes are kept, each with its position, so that ASCII costs nothing
+      // and a repeat of ASCII alone is passed over at once.
+      uint64_t expanded = 0;  // bytes of expanded text
+      uint64_t highEnd = 0;   // just past the last high byte
+      uint8_t highByte[kWindowMask + 1] = {};
+      uint64_t highAt[kWindowMask + 1] = {};  // set to no position before the walk
 
       bool done() const { return i >= capacity || wholeChosen; }
-      void out(uint8_t b) {
-        if (!whole) return;  // the runs' bytes alone are the sample
-        window[expanded++ % sizeof window] = b;
-        if (b < 0x80 || w >= capacity) return;
+      // A high byte of the expanded text (only while `whole` is kept).
+      void high(uint8_t b) {
+        highByte[expanded & kWindowMask] = b;
+        highAt[expanded & kWindowMask] = expanded;
+        highEnd = ++expanded;
+        if (w >= capacity) return;
         whole[w++] = b;
         // Full: the walk ends here when these bytes read as UTF-8, and
         // otherwise goes on for the runs' bytes alone.
@@ -71,34 +81,50 @@ int gatherHighBytes(FILE* doc, bool compressed, uint64_t n, uint8_t* buffer, uin
           if (!wholeChosen) whole.reset();
         }
       }
-      bool byte(uint8_t c) {
-        out(c);
+      bool byte(uint8_t) {
+        ++expanded;
         return true;
       }
-      bool pair(uint8_t c) {
-        out(' ');
-        out(static_cast<uint8_t>(c ^ 0x80));
+      bool pair(uint8_t) {
+        expanded += 2;
         return true;
       }
       bool reference(uint8_t first, uint8_t second) {
         if (!whole) return true;
         const uint32_t v = (static_cast<uint32_t>(first) << 8) | second;
-        const uint32_t distance = (v >> 3) & 0x7FF;
+        const uint64_t distance = (v >> 3) & 0x7FF;
         const uint32_t length = (v & 7) + 3;
         if (distance == 0 || distance > expanded) {
           whole.reset();  // damaged: nothing to repeat, so no whole text
           return true;
         }
-        for (uint32_t k = 0; k < length && whole && !wholeChosen; ++k)
-          out(window[(expanded - distance) % sizeof window]);
+        if (expanded - distance >= highEnd) {
+          expanded += length;  // it repeats ASCII only
+          return true;
+        }
+        // Byte by byte: a distance below the length repeats the last bytes.
+        for (uint32_t k = 0; k < length && whole && !wholeChosen; ++k) {
+          const uint64_t from = expanded - distance;
+          if (highAt[from & kWindowMask] == from) {
+            high(highByte[from & kWindowMask]);
+          } else {
+            ++expanded;
+          }
+        }
         return true;
       }
       bool literal(uint8_t b) {
         if (b >= 0x80) buffer[i++] = b;
-        out(b);
+        if (!whole) return true;
+        if (b >= 0x80) {
+          high(b);
+        } else {
+          ++expanded;
+        }
         return true;
       }
     } gatherer{buffer, capacity, 0, std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[capacity])};
+    std::fill(std::begin(gatherer.highAt), std::end(gatherer.highAt), UINT64_MAX);
     vlx::StreamBytes source{doc};
     error = vlx::walkTokens(source, n, gatherer, &j);
     i = gatherer.i;
