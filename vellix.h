@@ -17,13 +17,17 @@
 //   int err = docHeaders(in, &dbHeader, &docHeader);       // a database?
 //
 //   uint8_t sample[1024];                      // what the guesser looks at
-//   uint32_t length = sizeof sample, skipped = 0;
-//   err = docSample(in, &dbHeader, &docHeader, sample, &length, &skipped);
-//   //   (a text file: txtSample(in, sample, &length), and skipped = 0)
+//   uint32_t length = sizeof sample, charsRead = 0;
+//   err = docSample(in, &dbHeader, &docHeader, sample, &length, &charsRead);
+//   //   (a text file: txtSample(in, sample, &length))
 //
 //   auto guesser = EncGuesser::initWithLangGroup(group, VLXPlatformPalm);
-//   int32_t sure = 0;
-//   VLXEnc source = guesser->encodingOfString(sample, length, skipped, &sure);
+//   //   (a text file: VLXPlatformComputer)
+//   uint64_t fileSize = ...;                   // the file's size in bytes
+//   int32_t sure = 0;                          // 0 to 100; ask the user when low
+//   VLXEnc source = docGuessEncoding(guesser.get(), sample, length, &docHeader,
+//                                    charsRead, fileSize, &sure);
+//   //   (a text file: a null docHeader; charsRead and fileSize are not used)
 //
 //   auto table = ConversionTable::conversionTableWithEncodingsSource(source, target);
 //   FILE* out = docOpenW(outputPath);
@@ -73,6 +77,7 @@
 //   docHeaders           -2, -3, -4, -5
 //   docSample            -4, -5
 //   txtSample            -5
+//   docGuessEncoding     an encoding, or -2 when it cannot guess
 //   pdbDocConvert        -4, -5, -6, -7, -8
 //   txtDocConvert        -5, -6, -7, -8, -10
 //   VLXErrRunAlertPanel  shows any code; returns the button chosen

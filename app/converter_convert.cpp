@@ -13,6 +13,7 @@
 #include "engine/conversion.h"
 #include "engine/db_name.h"
 #include "engine/errors.h"
+#include "engine/sampling.h"
 #include "engine/source_sample.h"
 #include "platform/charset.h"
 #include "platform/localization.h"
@@ -126,7 +127,9 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
       enc0 = VLXEncFiltered;
     } else {
       int32_t probIndex = 0;
-      enc0 = guessEncoding(*guesser, sample, type0, filesize, &probIndex);
+      enc0 = docGuessEncoding(guesser.get(), sample.docSampleBuffer, sample.docSampleLength,
+                              type0 == VLXTypeDatabase ? &sample.docHeader : nullptr,
+                              sample.charsReadForSample, filesize, &probIndex);
       if (probIndex < prefs->askNotSureValue()) {
         if (enc0 == VLXEncCannotGuess) {
           const VLXLangGroup g = prefs->langGroup();

@@ -88,10 +88,12 @@ bool Converter::getInfoForFile(const std::string& filename) {
   int32_t probIndex = 0;
   if (type0 == VLXTypeDatabase) {
     infoIcon->setImageNamed("pdb_doc");
-    enc0 = guesser ? guessEncoding(*guesser, sample, type0, filesize, &probIndex) : VLXEncCannotGuess;
+    enc0 = docGuessEncoding(guesser.get(), sample.docSampleBuffer, sample.docSampleLength, &sample.docHeader,
+                            sample.charsReadForSample, filesize, &probIndex);
   } else if (type0 == VLXTypeText) {
     infoIcon->setImageNamed("txt");
-    enc0 = guesser ? guessEncoding(*guesser, sample, type0, filesize, &probIndex) : VLXEncCannotGuess;
+    enc0 = docGuessEncoding(guesser.get(), sample.docSampleBuffer, sample.docSampleLength, nullptr, 0, filesize,
+                            &probIndex);
     if (enc0 == VLXEncUTF16) textsize >>= 1;
   } else {
     infoIcon->setImageNamed("txt");

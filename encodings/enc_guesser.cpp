@@ -1,8 +1,10 @@
-// The encoding guesser: byte histogram, candidate scores, UTF-8 pairs and the
-// probability index.
+// The encoding guesser: well-formed UTF-8 first, then the byte histogram,
+// candidate scores, UTF-8 pairs and the probability index.
 #include "encodings/enc_guesser.h"
 
 #include <new>
+
+#include "encodings/utf8_text_internal.h"
 
 namespace {
 
@@ -74,6 +76,14 @@ VLXEnc EncGuesser::encodingOfString(const uint8_t* string, uint32_t length,
   int32_t prob;
   if (length == 0) {
     result = VLXEncASCII;
+    prob = 100;
+  } else if (vlx::isUTF8Text(string, length)) {
+    // Well-formed UTF-8 with a sequence of two bytes or more is UTF-8 in
+    // every group: scoring would take its lead and continuation bytes for
+    // letters of an 8-bit encoding (Cyrillic D0/D1 for KOI8-R, E2 80 xx of
+    // typographic punctuation for Mac letters), while 8-bit text almost never
+    // forms such sequences throughout.
+    result = VLXEncUTF8;
     prob = 100;
   } else if (numEncs == 0) {
     result = VLXEncCannotGuess;

@@ -1,6 +1,7 @@
 // Converts any bytes taken as a database in all three ways: to a text file
 // (through a byte map, and through Unicode to UTF-8), to a string, and to a
-// database in another encoding; and samples it.
+// database in another encoding; samples it and guesses the sample's encoding,
+// and guesses the bytes' own encoding as a text file's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "encodings/conversion_table.h"
+#include "encodings/enc_guesser.h"
+#include "encodings/utf8_text_internal.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
 #include "engine/sampling.h"
@@ -27,6 +30,21 @@ ConversionTable& toUTF8() {
   static std::unique_ptr<ConversionTable> t =
       ConversionTable::conversionTableWithEncodingsSource(kWinCE, VLXEncUTF8);
   return *t;
+}
+
+EncGuesser& guesser(VLXPlatform platform) {
+  static std::unique_ptr<EncGuesser> palm = EncGuesser::initWithLangGroup(6, VLXPlatformPalm);
+  static std::unique_ptr<EncGuesser> computer = EncGuesser::initWithLangGroup(6, VLXPlatformComputer);
+  return platform == VLXPlatformPalm ? *palm : *computer;
+}
+
+// Guesses a sample; a sample that reads as UTF-8 must be taken for it.
+void guess(VLXPlatform platform, const uint8_t* sample, uint32_t length,
+           const DocHeaderType* docHeader, uint32_t charsRead, uint64_t size) {
+  int32_t prob = -1;
+  const VLXEnc enc = docGuessEncoding(&guesser(platform), sample, length, docHeader, charsRead, size, &prob);
+  if (prob < 0 || prob > 100) std::abort();
+  if (vlx::isUTF8Text(sample, length) && (enc != VLXEncUTF8 || prob != 100)) std::abort();
 }
 
 FILE* sink() {
@@ -50,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdbDocConvert(doc, &dbHeader, &docHeader, sink(), nullptr, VLXTypeDatabase, &table());
     uint8_t sample[1024];
     uint32_t sampleLength = sizeof sample, charsRead = 0;
-    docSample(doc, &dbHeader, &docHeader, sample, &sampleLength, &charsRead);
+    if (docSample(doc, &dbHeader, &docHeader, sample, &sampleLength, &charsRead) == 0)
+      guess(VLXPlatformPalm, sample, sampleLength, &docHeader, charsRead, size);
   }
+  guess(VLXPlatformComputer, data, static_cast<uint32_t>(size < 1024 ? size : 1024), nullptr, 0, size);
   std::fclose(doc);
   return 0;
 }

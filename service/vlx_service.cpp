@@ -9,6 +9,7 @@
 #include "engine/conversion.h"
 #include "engine/db_name.h"
 #include "engine/doc_format.h"
+#include "engine/sampling.h"
 #include "engine/source_sample.h"
 #include "platform/localization.h"
 #include "service/service_prefs.h"
@@ -44,7 +45,8 @@ std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, 
   if (ok && enc == 0) {
     ok = readSample(doc, VLXTypeDatabase, sample) == 0;
     if (ok) {
-      enc = guessEncoding(*guesser, sample, VLXTypeDatabase, filesize, nullptr);
+      enc = docGuessEncoding(guesser.get(), sample.docSampleBuffer, sample.docSampleLength, &sample.docHeader,
+                             sample.charsReadForSample, filesize, nullptr);
       if (enc == VLXEncCannotGuess)
         enc = VLXLangGroupEnc(langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup));
     }

@@ -15,7 +15,9 @@ import re
 import subprocess
 import sys
 
-LANGS = ["cs", "sk", "da", "sv", "de", "fr", "es", "pt", "ru"]
+LANGS = ["cs", "sk", "da", "sv", "de", "fr", "es", "pt", "ru", "en"]
+# English is taken from the original messages (msgid) of the Czech catalogues.
+ORIGINALS = {"en": "cs"}
 DOMAINS = ["gsettings-desktop-schemas", "dpkg", "apt", "gettext-tools", "coreutils", "bash",
            "glib20", "gnupg2", "PackageKit", "appstream", "findutils", "grep", "diffutils",
            "adduser", "Linux-PAM", "gtk20"]
@@ -28,13 +30,16 @@ PUNCT = {"\u2018": "'", "\u2019": "'", "\u201a": "'", "\u201c": '"', "\u201d": '
 
 
 def messages(lang, domain):
+    field = "msgid" if lang in ORIGINALS else "msgstr"
+    lang = ORIGINALS.get(lang, lang)
     path = f"/usr/share/locale/{lang}/LC_MESSAGES/{domain}.mo"
     if not os.path.exists(path):
         return []
     po = subprocess.run(["msgunfmt", "--no-wrap", path], capture_output=True,
                         text=True, check=True).stdout
     out = []
-    for m in re.finditer(r'^msgstr(?:\[\d\])? "(.*)"$', po, re.M):
+    pattern = r'^msgid "(.*)"$' if field == "msgid" else r'^msgstr(?:\[\d\])? "(.*)"$'
+    for m in re.finditer(pattern, po, re.M):
         s = m.group(1).encode("latin-1", "backslashreplace").decode("unicode_escape",
                                                                     "ignore")
         out.append(s)

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/source_sample.h"
 #include "tests/app/app_fixture.h"
 #include "toolkit/popup_tag_additions.h"
 
@@ -134,20 +133,6 @@ TEST_F(ConvertTest, AnUndecidableGuessProposesTheGroupsBasicEncoding) {
   });
   convert(writeFile("odd.txt", undecidable));
   EXPECT_EQ(proposed, 17);
-}
-
-TEST_F(ConvertTest, StrippedLengthOfASample) {
-  SourceSample s;
-  s.charsReadForSample = 3000;
-  s.docHeader.length = 100000;
-  s.docHeader.version = 2;
-  EXPECT_EQ(strippedASCIILength(VLXTypeDatabase, s, 40000), 1140u);
-  s.docHeader.version = 1;
-  EXPECT_EQ(strippedASCIILength(VLXTypeDatabase, s, 40000), 3000u);
-  EXPECT_EQ(strippedASCIILength(VLXTypeText, s, 40000), 0u);
-  s.docHeader.version = 2;
-  s.docHeader.length = 0;  // nothing to scale by
-  EXPECT_EQ(strippedASCIILength(VLXTypeDatabase, s, 40000), 3000u);
 }
 
 TEST_F(ConvertTest, DatabaseNamesComeFromTheFileName) {

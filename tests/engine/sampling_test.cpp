@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "encodings/enc_guesser.h"
+#include "encodings/utf8_text_internal.h"
+#include "engine/codec.h"
 #include "engine/errors.h"
+#include "engine/sampling_internal.h"
 
 namespace {
 
@@ -123,6 +126,52 @@ TEST(DocSample, CompressedTokens) {
     EXPECT_EQ(r.error, 0) << c.name;
     EXPECT_EQ(r.sample, c.sample) << c.name;
     EXPECT_EQ(r.chars, c.record.size()) << c.name;
+  }
+}
+
+// A UTF-8 sequence split between a literal run and a back-reference: the
+// repeated bytes join the sample when the text's high bytes read as UTF-8,
+// so that its sequences stay whole; for other text only the runs count.
+TEST(DocSample, CompressedUTF8KeepsItsSequencesWhole) {
+  // Expands to D1 80 'a' 'b' D1 | 80 'a' 'b' (repeated, 4 back) | D0 BF.
+  const Bytes utf8 = {0x02, 0xD1, 0x80, 'a', 'b', 0x01, 0xD1, 0x80, 0x20, 0x02, 0xD0, 0xBF};
+  SampleResult r = sample(makeDatabase(2, {utf8}));
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(r.sample, (Bytes{0xD1, 0x80, 0xD1, 0x80, 0xD0, 0xBF}));
+  EXPECT_EQ(r.chars, utf8.size());
+  // Full inside the back-reference: the sample ends there, whole.
+  r = sample(makeDatabase(2, {utf8}), 4);
+  EXPECT_EQ(r.sample, (Bytes{0xD1, 0x80, 0xD1, 0x80}));
+  EXPECT_EQ(r.chars, 9u);
+  // The same layout in Windows-1250 (c caron, s caron, a acute, y acute).
+  const Bytes cp1250 = {0x02, 0xE8, 0x9A, 'a', 'b', 0x01, 0xE8, 0x80, 0x20, 0x02, 0xE1, 0xFD};
+  r = sample(makeDatabase(2, {cp1250}));
+  EXPECT_EQ(r.sample, (Bytes{0xE8, 0x9A, 0xE8, 0xE1, 0xFD}));
+  EXPECT_EQ(r.chars, cp1250.size());
+  // A back-reference to before the text: only the runs count.
+  const Bytes damaged = {0x02, 0xD1, 0x80, 0x80, 0x20, 0x02, 0xD0, 0xBF};
+  r = sample(makeDatabase(2, {damaged}));
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(r.sample, (Bytes{0xD1, 0x80, 0xD0, 0xBF}));
+}
+
+// Real UTF-8 prose compressed as the converter writes it: its sample is that
+// of the same text stored as is, and reads as UTF-8.
+TEST(DocSample, CompressedUTF8ProseSamplesAsStored) {
+  std::string text;
+  while (text.size() < 4000)
+    text += "Вечером мы сидели у реки и говорили о том, что нас ждёт. Никто не ответил – "
+            "все смотрели на воду… ";
+  text.resize(kDocRecordSize < text.size() ? kDocRecordSize : text.size());
+  const Bytes plain(text.begin(), text.end());
+  Bytes packed(kDocRecordSize * 2);
+  packed.resize(docCompressRecord(plain.data(), packed.data(), static_cast<uint32_t>(plain.size())));
+  for (uint32_t capacity : {1024u, 7u, 100000u}) {
+    SampleResult stored = sample(makeDatabase(1, {plain}), capacity);
+    SampleResult compressed = sample(makeDatabase(2, {packed}), capacity);
+    EXPECT_EQ(compressed.error, 0);
+    EXPECT_EQ(compressed.sample, stored.sample) << capacity;
+    EXPECT_TRUE(vlx::isUTF8Text(compressed.sample.data(), compressed.length)) << capacity;
   }
 }
 
@@ -296,6 +345,44 @@ TEST(TxtSample, ReadFailure) {
   EXPECT_EQ(length, sizeof buffer);
   fclose(f);
   remove(path.c_str());
+}
+
+TEST(DocGuessEncoding, StrippedLengthOfASample) {
+  DocHeaderType h{};
+  h.length = 100000;
+  h.version = 2;
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 40000), 1140u);
+  h.version = 1;
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 40000), 3000u);
+  EXPECT_EQ(vlx::docStrippedASCIILength(nullptr, 3000, 40000), 0u);  // a text file
+  h.version = 2;
+  h.length = 0;  // nothing to scale by
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 40000), 3000u);
+  // 50 MB x 95 wraps around in 32 bits: 3000 x (4750000000 / 60000000) / 100.
+  h.length = 60000000;
+  EXPECT_EQ(vlx::docStrippedASCIILength(&h, 3000, 50000000), 2370u);
+}
+
+TEST(DocGuessEncoding, TheStrippedCountReachesTheGuesser) {
+  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformPalm);
+  ASSERT_TRUE(guesser);
+  const uint8_t sample[] = {0x9A};  // s caron of Windows-1250 alone: P = F = 1000 / (1 + A)
+  DocHeaderType h{};
+  h.version = 2;
+  h.length = 1000;
+  int32_t prob = -1;
+  // Compressed: 30 stored bytes scaled by (400 x 95 / 1000) / 100 give A = 11.
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, &h, 30, 400, &prob), 17);
+  EXPECT_EQ(prob, 83);
+  h.version = 1;  // stored: A = 30
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, &h, 30, 400, &prob), 17);
+  EXPECT_EQ(prob, 32);
+  // A text file: nothing passed over.
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, nullptr, 30, 400, &prob), 17);
+  EXPECT_EQ(prob, 100);
+  EXPECT_EQ(docGuessEncoding(guesser.get(), sample, 1, nullptr, 30, 400, nullptr), 17);
+  EXPECT_EQ(docGuessEncoding(nullptr, sample, 1, nullptr, 0, 0, &prob), VLXEncCannotGuess);
+  EXPECT_EQ(prob, 0);
 }
 
 }  // namespace
