@@ -104,8 +104,8 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
       if (type0 == type1 && enc0 == enc1) {
         docClose(doc0);
         endSession();
-        vlx::platformBackend().runAlertPanel(
-            vlx::localizedString("File doesn't need to be converted."),
+        vlx::platformBackend().runFileAlertPanel(
+            filename, vlx::localizedString("File doesn't need to be converted."),
             vlx::formatMessage(vlx::localizedString("File %@ is already in the %@ encoding."),
                                {vlx::utf8ToUtf16(file1str), VLXEncName(enc1)}),
             vlx::localizedString("OK"), nullptr, nullptr);
@@ -117,10 +117,15 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   fromEncText->setStringValue(VLXEncName(enc0));
   toEncText->setStringValue(VLXEncName(enc1));
 
+  // The file an error is about: the source, unless the output fails.
+  std::string errFile = filename;
   std::unique_ptr<SafeOutput> output;
   if (err == 0) {
     output = SafeOutput::create(file1str);
-    if (!output) err = VLXErrOpen;
+    if (!output) {
+      err = VLXErrOpen;
+      errFile = file1str;
+    }
   }
   if (err == 0 && !convTable) {
     convTable = std::make_unique<ConversionTable>();
@@ -137,9 +142,14 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
                           session, convertProgress);
     }
   }
+  // A write that fails is the output's failure.
+  if (err == VLXErrWrite) errFile = file1str;
   if (output) {
     if (err == 0) {
-      if (!output->commit()) err = VLXErrWrite;
+      if (!output->commit()) {
+        err = VLXErrWrite;
+        errFile = file1str;
+      }
     } else {
       output->discard();
     }
@@ -153,6 +163,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
     if (onConverted) onConverted(filename, file1str);
     return true;
   }
+  vlx::AlertFileScope about(errFile);
   VLXErrRunAlertPanel(err);
   return false;
 }

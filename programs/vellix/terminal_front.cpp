@@ -94,24 +94,65 @@ std::u16string TerminalFront::progressLine() const {
   return line;
 }
 
+void TerminalFront::showPreview(VLXEnc enc) {
+  const Dialogs& d = ui_.dialogs;
+  if (!d.askEncTextStart) return;
+  terminal_.say(vlx::formatMessage(localizedString("The start of the text in %@:"), {VLXEncName(enc)}));
+  const std::u16string text = d.previewInEncoding(enc);
+  if (text.empty()) {
+    terminal_.say(u"  | ");
+    return;
+  }
+  // Each line behind a bar, so that the text stands apart from the questions.
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    terminal_.say(u"  | " + text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 void TerminalFront::askEncoding() {
   Dialogs& d = ui_.dialogs;
-  const VLXEnc proposed = d.askEncEncoding;
-  if (terminal_.options().interactive) {
+  VLXEnc proposed = d.askEncEncoding;
+  const bool interactive = terminal_.options().interactive;
+  if (interactive) {
     terminal_.say(u"");
     printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed);
   }
-  terminal_.say(localizedString("The source encoding is not sure."));
+  terminal_.say(u"vellix: " + utf8ToUtf16(d.curFile) + u": " + localizedString("The source encoding is not sure."));
   if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
-  if (terminal_.options().interactive) {
+  if (interactive) {
+    showPreview(proposed);
     for (;;) {
       std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
-          localizedString("Encoding (number or short name; Enter for %@, s to stop): "), {VLXEncName(proposed)}));
+          localizedString("Encoding (number or short name; Enter for %@, p NAME to see the text in another, "
+                          "s to stop): "),
+          {VLXEncName(proposed)}));
       if (!line) break;
       if (line->empty()) break;
       if (*line == "s" || *line == "stop") {
         d.askEncWinStop(ui_.askEncStopButton);
         return;
+      }
+      // "p NAME" picks NAME in the list, as choosing it in the pop-up does,
+      // and shows the text in it; Enter then takes it. "p" alone shows the
+      // text again.
+      const bool preview = *line == "p" || line->rfind("p ", 0) == 0;
+      if (preview) {
+        std::string name = line->substr(1);
+        name.erase(0, name.find_first_not_of(' '));
+        if (!name.empty()) {
+          if (!pick(*d.askEncWinEncMenu, name)) {
+            terminal_.say(localizedString("That encoding is not in the list."));
+            continue;
+          }
+          d.askEncWinEncMenu->sendAction();
+          proposed = d.askEncEncoding;
+        }
+        showPreview(proposed);
+        continue;
       }
       if (pick(*d.askEncWinEncMenu, *line)) {
         d.askEncWinEncMenu->sendAction();
