@@ -18,8 +18,9 @@ class Dialogs {
   vlx::Window* askEncWin = nullptr;
   vlx::PopUpControl* askEncWinEncMenu = nullptr;  // sends askEncWinSetEnc
   vlx::TextField* askEncWinMsgField = nullptr;    // its text is the message format
-  // The start of the text, decoded in the encoding the pop-up shows; redrawn
-  // whenever the selection changes. A front end may leave it out.
+  // The start of the text, decoded in the encoding the question would answer
+  // with (the pop-up's selection once the user picks one); redrawn whenever
+  // the selection changes. A front end may leave it out.
   vlx::TextField* askEncWinPreviewField = nullptr;
 
   VLXEnc askEncEncoding = 0;

@@ -1,6 +1,6 @@
 // Converts any bytes taken as a database in all three ways: to a text file
 // (through a byte map, and through Unicode to UTF-8), to a string, and to a
-// database in another encoding; and samples it.
+// database in another encoding; samples it, and reads the start of its text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
 #include "engine/sampling.h"
+#include "engine/text_start.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t sample[1024];
     uint32_t sampleLength = sizeof sample, charsRead = 0;
     docSample(doc, &dbHeader, &docHeader, sample, &sampleLength, &charsRead);
+    std::string start;
+    bool more = false;
+    vlx::docTextStart(doc, dbHeader, docHeader, 1024, &start, &more);
   }
   std::fclose(doc);
   return 0;
