@@ -93,7 +93,7 @@ bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
 
   VLXType type0 = VLXTypeOfFile(filename);
   if (type0 == VLXTypeUnsupported) {
-    if (!openUnsupported()) return false;
+    if (!openUnsupported(filename)) return false;
     type0 = VLXTypeText;
   }
   VLXType type1;
@@ -119,6 +119,7 @@ bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
 bool Converter::sourcePath(const std::string& filename, char (&filename0)[kPathBufferSize]) {
   const std::string standardized = vlx::standardizePath(filename);
   if (standardized.empty() || standardized.size() >= kPathBufferSize) {
+    vlx::AlertFileScope about(filename);
     VLXErrRunAlertPanel(VLXErrRead);
     return false;
   }
@@ -131,6 +132,7 @@ bool Converter::convertToTarget(const char* filename0, VLXType type0, VLXType ty
   char filename1[kPathBufferSize];
   std::memcpy(filename1, filename0, std::strlen(filename0) + 1);
   if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt")) {
+    vlx::AlertFileScope about(filename);
     VLXErrRunAlertPanel(VLXErrRead);
     return false;
   }

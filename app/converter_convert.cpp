@@ -77,8 +77,8 @@ bool Converter::acceptLoss(const std::string& source, VLXType type1, VLXEnc enc1
   // Converting anyway is the other button, not the alternate one, so that
   // Escape, like Enter, keeps the file unconverted.
   const std::u16string convertAnyway = vlx::localizedString("Convert Anyway");
-  const int answer = vlx::platformBackend().runAlertPanel(
-      vlx::formatMessage(vlx::localizedString("Some characters of %@ cannot be written in %@."),
+  const int answer = vlx::platformBackend().runFileAlertPanel(
+      source, vlx::formatMessage(vlx::localizedString("Some characters of %@ cannot be written in %@."),
                          {vlx::utf8ToUtf16(vlx::lastPathComponent(source)), VLXEncName(enc1)}),
       message, vlx::localizedString("Don't Convert"), nullptr, &convertAnyway);
   return answer == -1;
@@ -146,8 +146,8 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
       if (type0 == type1 && enc0 == enc1) {
         docClose(doc0);
         endSession();
-        vlx::platformBackend().runAlertPanel(
-            vlx::localizedString("File doesn't need to be converted."),
+        vlx::platformBackend().runFileAlertPanel(
+            filename, vlx::localizedString("File doesn't need to be converted."),
             vlx::formatMessage(vlx::localizedString("File %@ is already in the %@ encoding."),
                                {vlx::utf8ToUtf16(file1str), VLXEncName(enc1)}),
             vlx::localizedString("OK"), nullptr, nullptr);
@@ -159,10 +159,15 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   fromEncText->setStringValue(VLXEncName(enc0));
   toEncText->setStringValue(VLXEncName(enc1));
 
+  // The file an error is about: the source, unless the output fails.
+  std::string errFile = filename;
   std::unique_ptr<SafeOutput> output;
   if (err == 0) {
     output = SafeOutput::create(file1str);
-    if (!output) err = VLXErrOpen;
+    if (!output) {
+      err = VLXErrOpen;
+      errFile = file1str;
+    }
   }
   if (err == 0 && !convTable) {
     convTable = std::make_unique<ConversionTable>();
@@ -183,6 +188,8 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
                           session, convertProgress, prefs->doCompressSmallest());
     }
   }
+  // A write that fails is the output's failure.
+  if (err == VLXErrWrite) errFile = file1str;
   // Characters the target encoding cannot hold became "?": nothing takes the
   // file's place unless the user agrees.
   bool refused = false;
@@ -192,7 +199,10 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   }
   if (output) {
     if (err == 0 && !refused) {
-      if (!output->commit()) err = VLXErrWrite;
+      if (!output->commit()) {
+        err = VLXErrWrite;
+        errFile = file1str;
+      }
     } else {
       output->discard();
     }
@@ -207,6 +217,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
     if (onConverted) onConverted(filename, file1str);
     return true;
   }
+  vlx::AlertFileScope about(errFile);
   VLXErrRunAlertPanel(err);
   return false;
 }

@@ -40,7 +40,7 @@ void Converter::fillTargetEncMenu(VLXType type1) {
 bool Converter::getInfoForFile(const std::string& filename) {
   VLXType type0 = VLXTypeOfFile(filename);
   if (type0 == VLXTypeUnsupported) {
-    if (!openUnsupported()) return false;
+    if (!openUnsupported(filename)) return false;
     type0 = VLXTypeText;
   }
   int type1 = prefs->targetType();
@@ -74,7 +74,10 @@ bool Converter::getInfoForFile(const std::string& filename) {
       ;
     else
       err = readSample(doc, type0, sample);
-    if (err != 0) VLXErrRunAlertPanel(err);
+    if (err != 0) {
+      vlx::AlertFileScope about(filename);
+      VLXErrRunAlertPanel(err);
+    }
   }
   guesser = EncGuesser::initWithLangGroup(prefs->langGroup(),
                                           type0 == VLXTypeDatabase ? VLXPlatformPalm : VLXPlatformComputer);

@@ -2,6 +2,7 @@
 
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
+#include "platform/path_utils.h"
 #include "toolkit/popup_tag_additions.h"
 
 namespace vlx {
@@ -42,6 +43,7 @@ VLXEnc Dialogs::askForEncodingOfFile(const std::string& filename, VLXType type, 
   NSPopUpButtonVLXEncAdditions::addVLXEncItemsForPlatform(
       *askEncWinEncMenu, type == VLXTypeDatabase ? VLXPlatformPalm : VLXPlatformComputer, false);
   curType = type;
+  curFile = filename;
   if (!dlogMessageFormat) dlogMessageFormat = askEncWinMsgField->stringValue();
   askEncEncoding = enc != 0 ? enc : 17;
   if (probIndex != 0)
@@ -50,6 +52,11 @@ VLXEnc Dialogs::askForEncodingOfFile(const std::string& filename, VLXType type, 
   else
     askEncWinMsgField->setStringValue(u"");
   NSPopupButtonVellixEnc::selectItemWithTag(*askEncWinEncMenu, enc);
+  // The window names the file even when the message is empty.
+  askEncWin->setTitle(vlx::formatMessage(vlx::localizedString("Source Encoding of %@"),
+                                         {vlx::utf8ToUtf16(vlx::lastPathComponent(filename))}));
+  askEncTextStart = vlx::readTextStart(filename, type);
+  showPreview();
   askEncWin->center();
   return app_.runModalForWindow(*askEncWin);
 }
@@ -66,4 +73,15 @@ void Dialogs::askEncWinStop(vlx::Control*) {
 
 void Dialogs::askEncWinSetEnc(vlx::PopUpButton* sender) {
   askEncEncoding = NSPopupButtonVellixEnc::tagOfSelectedItem(*sender);
+  showPreview();
+}
+
+std::u16string Dialogs::previewInEncoding(VLXEnc enc) const {
+  return askEncTextStart ? vlx::previewText(*askEncTextStart, enc) : std::u16string();
+}
+
+// The preview follows the encoding the question answers with: the proposed
+// one until the user picks another.
+void Dialogs::showPreview() {
+  if (askEncWinPreviewField) askEncWinPreviewField->setStringValue(previewInEncoding(askEncEncoding));
 }

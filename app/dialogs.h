@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/text_preview.h"
 #include "encodings/registry.h"
 #include "engine/file_type.h"
 #include "toolkit/widgets.h"
@@ -17,12 +18,21 @@ class Dialogs {
   vlx::Window* askEncWin = nullptr;
   vlx::PopUpControl* askEncWinEncMenu = nullptr;  // sends askEncWinSetEnc
   vlx::TextField* askEncWinMsgField = nullptr;    // its text is the message format
+  // The start of the text, decoded in the encoding the question would answer
+  // with (the pop-up's selection once the user picks one); redrawn whenever
+  // the selection changes. A front end may leave it out.
+  vlx::TextField* askEncWinPreviewField = nullptr;
 
   VLXEnc askEncEncoding = 0;
   // The message format (encoding name, path, sureness), taken from the message
   // field the first time the question is asked.
   std::optional<std::u16string> dlogMessageFormat;
   VLXType curType = 0;
+  // The file being asked about, as the converter named it.
+  std::string curFile;
+  // The start of its text as stored, read once for each question; nothing
+  // when the file cannot be read.
+  std::optional<vlx::TextStart> askEncTextStart;
 
   // Asks for the encoding of `filename` (of type `type`), proposing `enc` with
   // the guesser's sureness `probIndex`. Returns the chosen encoding, or 0 when
@@ -32,7 +42,12 @@ class Dialogs {
   void askEncWinStop(vlx::Control* sender);
   void askEncWinSetEnc(vlx::PopUpButton* sender);
 
+  // The start of the text decoded in `enc`; empty when it cannot be read.
+  std::u16string previewInEncoding(VLXEnc enc) const;
+
  private:
+  void showPreview();
+
   vlx::Application& app_;
 };
 

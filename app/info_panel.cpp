@@ -23,9 +23,10 @@ bool InfoPanel::performDragOperation(const vlx::DraggingInfo& drag) {
   return true;
 }
 
-bool openUnsupported() {
+bool openUnsupported(const std::string& filename) {
   const std::u16string cancel = vlx::localizedString("Cancel");
-  return vlx::platformBackend().runAlertPanel(
+  return vlx::platformBackend().runFileAlertPanel(
+             filename,
              vlx::localizedString("Work with unsupported file type?"),
              vlx::localizedString("This file doesn't have any of the supported extensions (.txt or .pdb "
                                   "for example). Do you want to work with it like with a plain text file?"),

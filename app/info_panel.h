@@ -27,6 +27,7 @@ class InfoPanel {
   bool performDragOperation(const vlx::DraggingInfo& drag);
 };
 
-// Asks whether a file without a supported extension is to be treated as plain
-// text; true when the user says OK.
-bool openUnsupported();
+// Asks whether `filename`, a file without a supported extension, is to be
+// treated as plain text (the question names the file); true when the user
+// says OK.
+bool openUnsupported(const std::string& filename);

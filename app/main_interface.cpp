@@ -101,6 +101,7 @@ void MainInterface::buildEncodingQuestion(vlx::WidgetFactory& f) {
     dialogs.askEncWinMsgField->setStringValue(vlx::localizedString(
       "The encoding of the file seems to be %@, but the guess is not sure enough.\n"
       "File: %@\nSureness: %i %%\nChoose the encoding the file is in."));
+  dialogs.askEncWinPreviewField = keep(f.makeTextField(askEncWindow, "askEncWinPreviewField"));
   dialogs.askEncWinEncMenu = keep(f.makePopUpButton(askEncWindow, "askEncWinEncMenu"));
   EmptyPopupButton::awakeFromNib(*dialogs.askEncWinEncMenu);
   dialogs.askEncWinEncMenu->setAction([this] { dialogs.askEncWinSetEnc(dialogs.askEncWinEncMenu); });

@@ -38,6 +38,9 @@ int VLXErrRunAlertPanel(int error) {
     title = vlx::localizedString("Unknown error occurred.");
     message = vlx::localizedString("Error") + u" " + vlx::utf8ToUtf16(std::to_string(error)) + u".";
   }
-  return vlx::platformBackend().runAlertPanel(title, message, vlx::localizedString("OK"), nullptr,
-                                              nullptr);
+  // The caller says which file the error is about, when it is about one.
+  const std::u16string ok = vlx::localizedString("OK");
+  if (const std::string* file = vlx::AlertFileScope::current())
+    return vlx::platformBackend().runFileAlertPanel(*file, title, message, ok, nullptr, nullptr);
+  return vlx::platformBackend().runAlertPanel(title, message, ok, nullptr, nullptr);
 }

@@ -1,7 +1,8 @@
 // Converts any bytes taken as a database in all three ways: to a text file
 // (through a byte map, and through Unicode to UTF-8), to a string, and to a
 // database in another encoding; samples it and guesses the sample's encoding,
-// and guesses the bytes' own encoding as a text file's.
+// guesses the bytes' own encoding as a text file's, and reads the start of
+// its text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
 #include "engine/sampling.h"
+#include "engine/text_start.h"
 
 namespace {
 
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t sampleLength = sizeof sample, charsRead = 0;
     if (docSample(doc, &dbHeader, &docHeader, sample, &sampleLength, &charsRead) == 0)
       guess(VLXPlatformPalm, sample, sampleLength, &docHeader, charsRead, size);
+    std::string start;
+    bool more = false;
+    vlx::docTextStart(doc, dbHeader, docHeader, 1024, &start, &more);
   }
   guess(VLXPlatformComputer, data, static_cast<uint32_t>(size < 1024 ? size : 1024), nullptr, 0, size);
   std::fclose(doc);

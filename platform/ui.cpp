@@ -2,11 +2,21 @@
 
 #include <atomic>
 
+#include "platform/localization.h"
+
 namespace vlx {
 
 ProgressIndicator::~ProgressIndicator() = default;
 ModalSession::~ModalSession() = default;
 Backend::~Backend() = default;
+
+int Backend::runFileAlertPanel(const std::string& path, const std::u16string& title,
+                               const std::u16string& message, const std::u16string& defaultButton,
+                               const std::u16string* alternateButton, const std::u16string* otherButton) {
+  std::u16string named = utf8ToUtf16(path);
+  if (!message.empty()) named += u"\n\n" + message;
+  return runAlertPanel(title, named, defaultButton, alternateButton, otherButton);
+}
 
 namespace {
 
@@ -36,6 +46,18 @@ Backend& platformBackend() {
 }
 
 void setPlatformBackend(Backend* backend) { installedBackend.store(backend, std::memory_order_release); }
+
+namespace {
+thread_local const AlertFileScope* innermostScope = nullptr;
+}  // namespace
+
+AlertFileScope::AlertFileScope(std::string path) : path_(std::move(path)), outer_(innermostScope) {
+  innermostScope = this;
+}
+
+AlertFileScope::~AlertFileScope() { innermostScope = outer_; }
+
+const std::string* AlertFileScope::current() { return innermostScope ? &innermostScope->path_ : nullptr; }
 
 int runModalSession(ModalSession* session) { return platformBackend().runModalSession(session); }
 

@@ -40,6 +40,15 @@ class VLX_EXPORT Backend {
                             const std::u16string* alternateButton,
                             const std::u16string* otherButton) = 0;
 
+  // Runs an alert about the file at `path`, with the same title, message,
+  // buttons and answer as runAlertPanel. So that a person can tell which of
+  // several files it is about, the alert names the file: by default its path
+  // leads the message (the informative text under the title), followed by a
+  // blank line and the message when there is one.
+  virtual int runFileAlertPanel(const std::string& path, const std::u16string& title,
+                                const std::u16string& message, const std::u16string& defaultButton,
+                                const std::u16string* alternateButton, const std::u16string* otherButton);
+
   // Lets the user interface handle pending events once and returns.
   virtual int runModalSession(ModalSession* session) = 0;
 
@@ -54,6 +63,23 @@ class VLX_EXPORT Backend {
 VLX_EXPORT Backend& platformBackend();
 // Installs `backend` (not owned; null restores the built-in one).
 VLX_EXPORT void setPlatformBackend(Backend* backend);
+
+// While one lives, the engine's error alerts (VLXErrRunAlertPanel) raised on
+// its thread are about the file at `path` and name it (runFileAlertPanel).
+// Scopes nest; the innermost one counts.
+class VLX_EXPORT AlertFileScope {
+ public:
+  explicit AlertFileScope(std::string path);
+  ~AlertFileScope();
+  AlertFileScope(const AlertFileScope&) = delete;
+  AlertFileScope& operator=(const AlertFileScope&) = delete;
+  // The path of the innermost scope of this thread, or null.
+  static const std::string* current();
+
+ private:
+  std::string path_;
+  const AlertFileScope* outer_;
+};
 
 // Runs `session` once through the backend (the application's runModalSession:).
 VLX_EXPORT int runModalSession(ModalSession* session);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -29,6 +30,7 @@ QtTextField::QtTextField(Window* window, QWidget* widget) : QtControl(window, wi
 std::u16string QtTextField::stringValue() const {
   if (auto* label = qobject_cast<QLabel*>(widget_)) return label->text().toStdU16String();
   if (auto* edit = qobject_cast<QLineEdit*>(widget_)) return edit->text().toStdU16String();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(widget_)) return text->toPlainText().toStdU16String();
   return {};
 }
 
@@ -40,6 +42,10 @@ void QtTextField::setStringValue(const std::u16string& text) {
     label->setAccessibleDescription(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
     edit->setText(value);
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget_)) {
+    // A longer text read in a box of its own, from its start.
+    text->setPlainText(value);
+    text->moveCursor(QTextCursor::Start);
   }
 }
 

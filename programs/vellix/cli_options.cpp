@@ -208,5 +208,12 @@ std::string usageText() {
       "      --version                show the version\n"
       "\n"
       "Exit status: 0 when every file was converted or needed no conversion, 1 when a file\n"
-      "failed or was skipped, 2 for a usage error.\n");
+      "failed or was skipped, 2 for a usage error.\n") +
+         localizedText(
+             "\n"
+             "When the encoding of a text is not sure, vellix shows the start of the text in the\n"
+             "guessed encoding and asks. Answer with a number or short name from the list, Enter for\n"
+             "the encoding shown, or s to stop (the file is left unconverted). \"p NAME\" (p Win-CE,\n"
+             "p 16) shows the text in another encoding first, and Enter then takes that one.\n"
+             "Messages about a file start with \"vellix: FILE:\".\n");
 }

@@ -99,11 +99,27 @@ size_t TerminalBackend::choose(const std::u16string& question, const std::vector
 int TerminalBackend::runAlertPanel(const std::u16string& title, const std::u16string& message,
                                    const std::u16string& defaultButton, const std::u16string* alternateButton,
                                    const std::u16string* otherButton) {
+  std::u16string question = title;
+  if (!message.empty()) question += u"\n" + message;
+  return alert(question, title, defaultButton, alternateButton, otherButton);
+}
+
+int TerminalBackend::runFileAlertPanel(const std::string& path, const std::u16string& title,
+                                       const std::u16string& message, const std::u16string& defaultButton,
+                                       const std::u16string* alternateButton, const std::u16string* otherButton) {
+  // "vellix: FILE: message", as terminal programs name what they speak of; a
+  // report of one line, a question with its explanation below.
+  std::u16string text = u"vellix: " + utf8ToUtf16(path) + u": " + title;
+  if (!message.empty()) text += (alternateButton || otherButton ? u"\n" : u" ") + message;
+  return alert(text, title, defaultButton, alternateButton, otherButton);
+}
+
+int TerminalBackend::alert(const std::u16string& question, const std::u16string& title,
+                           const std::u16string& defaultButton, const std::u16string* alternateButton,
+                           const std::u16string* otherButton) {
   std::vector<std::u16string> answers{defaultButton};
   if (alternateButton) answers.push_back(*alternateButton);
   if (otherButton) answers.push_back(*otherButton);
-  std::u16string question = title;
-  if (!message.empty()) question += u"\n" + message;
   size_t defaultIndex = 0;
   // Replacing asked for on the command line needs no question; without a
   // terminal to ask, an existing file is kept otherwise.

@@ -41,6 +41,9 @@ class TerminalBackend : public Backend, public Application {
   int runAlertPanel(const std::u16string& title, const std::u16string& message,
                     const std::u16string& defaultButton, const std::u16string* alternateButton,
                     const std::u16string* otherButton) override;
+  int runFileAlertPanel(const std::string& path, const std::u16string& title, const std::u16string& message,
+                        const std::u16string& defaultButton, const std::u16string* alternateButton,
+                        const std::u16string* otherButton) override;
   int runModalSession(ModalSession* session) override;
 
   // Application
@@ -80,6 +83,10 @@ class TerminalBackend : public Backend, public Application {
   uint32_t modifierFlags = 0;
 
  private:
+  // Shows `question` (the alert as the terminal writes it) and takes the
+  // answer; `title` tells which alert it is.
+  int alert(const std::u16string& question, const std::u16string& title, const std::u16string& defaultButton,
+            const std::u16string* alternateButton, const std::u16string* otherButton);
   void clearProgressLine();
   Options options_;
   std::deque<std::function<void()>> pending_;

@@ -1,6 +1,11 @@
 #include "programs/vellix/terminal_front.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cinttypes>
+#include <cstdlib>
 
 #include "app/messages.h"
 #include "encodings/enc_menu_additions.h"
@@ -73,6 +78,60 @@ bool pick(vlx::PopUpControl& button, const std::string& text) {
   return true;
 }
 
+// The width of the terminal behind `out` in columns; 80 when it cannot be told.
+size_t terminalColumns(FILE* out) {
+  struct winsize size {};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    const long n = std::strtol(columns, nullptr, 10);
+    if (n > 0 && n < 10000) return static_cast<size_t>(n);
+  }
+  return 80;
+}
+
+// The columns a character takes on a terminal, roughly: none for a combining
+// mark or the second half of a surrogate pair, two for the wide characters of
+// East Asian scripts and for characters beyond the first plane.
+size_t columnsOf(char16_t c) {
+  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0xDC00 && c <= 0xDFFF) || c == 0x200B) return 0;
+  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0xD800 && c <= 0xDBFF))
+    return 2;
+  return 1;
+}
+
+// Breaks `line` into rows of at most `width` columns, after a blank where
+// there is one (a tab counts as a blank).
+std::vector<std::u16string> wrap(const std::u16string& line, size_t width) {
+  std::vector<std::u16string> rows;
+  std::u16string row;
+  size_t used = 0;
+  size_t lastBlank = std::u16string::npos;
+  for (char16_t c : line) {
+    if (c == u'\t') c = u' ';
+    const size_t w = columnsOf(c);
+    if (used + w > width && !row.empty()) {
+      if (lastBlank != std::u16string::npos && c != u' ') {
+        rows.push_back(row.substr(0, lastBlank));
+        row.erase(0, lastBlank + 1);
+      } else {
+        rows.push_back(row);
+        row.clear();
+      }
+      used = 0;
+      for (char16_t r : row) used += columnsOf(r);
+      lastBlank = std::u16string::npos;
+      if (c == u' ') continue;
+    }
+    if (c == u' ') lastBlank = row.size();
+    row += c;
+    used += w;
+  }
+  rows.push_back(row);
+  return rows;
+}
+
 }  // namespace
 
 TerminalFront::TerminalFront(MainInterface& ui, vlx::TerminalBackend& terminal) : ui_(ui), terminal_(terminal) {
@@ -94,24 +153,76 @@ std::u16string TerminalFront::progressLine() const {
   return line;
 }
 
+void TerminalFront::showPreview(VLXEnc enc) {
+  const Dialogs& d = ui_.dialogs;
+  if (!d.askEncTextStart) return;
+  terminal_.say(vlx::formatMessage(localizedString("The start of the text in %@:"), {VLXEncName(enc)}));
+  // Each row behind a bar, so that the text stands apart from the questions;
+  // no more rows than leave the list of encodings in sight.
+  constexpr size_t kRows = 12;
+  const std::u16string bar = u"  | ";
+  const size_t width = std::max<size_t>(20, terminalColumns(terminal_.options().out) - bar.size() - 1);
+  const std::u16string text = d.previewInEncoding(enc);
+  size_t shown = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    for (const std::u16string& row : wrap(text.substr(start, end - start), width)) {
+      if (shown++ == kRows) {
+        terminal_.say(bar + u"\u2026");
+        return;
+      }
+      terminal_.say(bar + row);
+    }
+    start = end + 1;
+  }
+}
+
 void TerminalFront::askEncoding() {
   Dialogs& d = ui_.dialogs;
-  const VLXEnc proposed = d.askEncEncoding;
-  if (terminal_.options().interactive) {
+  VLXEnc proposed = d.askEncEncoding;
+  const bool interactive = terminal_.options().interactive;
+  if (interactive) {
     terminal_.say(u"");
     printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed);
   }
-  terminal_.say(localizedString("The source encoding is not sure."));
+  terminal_.say(u"vellix: " + utf8ToUtf16(d.curFile) + u": " + localizedString("The source encoding is not sure."));
   if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
-  if (terminal_.options().interactive) {
+  if (interactive) {
+    showPreview(proposed);
     for (;;) {
-      std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
-          localizedString("Encoding (number or short name; Enter for %@, s to stop): "), {VLXEncName(proposed)}));
+      const std::u16string help = vlx::formatMessage(
+          localizedString("Enter takes %@. A number or short name takes another encoding, p NAME shows the text "
+                          "in it first, s stops."),
+          {VLXEncName(proposed)});
+      std::u16string prompt;
+      for (const std::u16string& row : wrap(help, std::max<size_t>(20, terminalColumns(terminal_.options().out) - 1)))
+        prompt += row + u"\n";
+      std::optional<std::string> line = terminal_.readLine(prompt + u"> ");
       if (!line) break;
       if (line->empty()) break;
       if (*line == "s" || *line == "stop") {
         d.askEncWinStop(ui_.askEncStopButton);
         return;
+      }
+      // "p NAME" picks NAME in the list, as choosing it in the pop-up does,
+      // and shows the text in it; Enter then takes it. "p" alone shows the
+      // text again.
+      const bool preview = *line == "p" || line->rfind("p ", 0) == 0;
+      if (preview) {
+        std::string name = line->substr(1);
+        name.erase(0, name.find_first_not_of(' '));
+        if (!name.empty()) {
+          if (!pick(*d.askEncWinEncMenu, name)) {
+            terminal_.say(localizedString("That encoding is not in the list."));
+            continue;
+          }
+          d.askEncWinEncMenu->sendAction();
+          proposed = d.askEncEncoding;
+        }
+        showPreview(proposed);
+        continue;
       }
       if (pick(*d.askEncWinEncMenu, *line)) {
         d.askEncWinEncMenu->sendAction();

@@ -25,6 +25,8 @@ class TerminalFront {
 
  private:
   void askEncoding();
+  // Shows the start of the text being asked about, decoded in `enc`.
+  void showPreview(VLXEnc enc);
   void welcome();
   void chooseGenericEncoding();
   std::u16string progressLine() const;

@@ -60,8 +60,9 @@ TEST_F(ConvertTest, AGuessThatMatchesTheTargetNeedsNoConversion) {
   convert(copyFixture("story-cp1250.txt", "story.txt"));
   ASSERT_EQ(backend.alerts.size(), 1u);
   EXPECT_EQ(backend.alerts[0].title, u"File doesn't need to be converted.");
-  EXPECT_EQ(backend.alerts[0].message,
-            u"File " + utf8ToUtf16(files) + u"/story (Win-CE).txt is already in the Central European - Windows encoding.");
+  // The file handed over leads the described message.
+  EXPECT_EQ(backend.alerts[0].message, utf8ToUtf16(files) + u"/story.txt\n\nFile " + utf8ToUtf16(files) +
+                                           u"/story (Win-CE).txt is already in the Central European - Windows encoding.");
   EXPECT_FALSE(exists(files + "/story (Win-CE).txt"));
   EXPECT_EQ(converter().filesNotConverted, 0);
 }
@@ -177,6 +178,55 @@ TEST_F(ConvertTest, ProgressCountsRecordsAndTurnsTheSession) {
   EXPECT_FALSE(progress.indeterminate);
   EXPECT_EQ(progress.maxValue, 4);
   EXPECT_GE(backend.modalSessionRuns, 2 + 4);
+}
+
+TEST_F(ConvertTest, EveryAlertAboutAFileNamesIt) {
+  launch(settings({{"TargetFormat", int64_t{1024}}}));
+  std::filesystem::create_directory(files + "/folder.txt");
+  std::filesystem::create_directory(files + "/taken (Win-CE).pdb");  // the output cannot take its place
+  const std::string tooLong = files + "/" + std::string(1100, 'x') + ".txt";
+  const struct {
+    std::string path;
+    std::u16string title;
+    std::u16string message;  // what follows the path
+    std::string named;       // the file named, when not `path`
+  } cases[] = {
+      {files + "/folder.txt", u"Error opening file.", u"", ""},
+      {files + "/missing.txt", u"Error opening file.", u"", ""},
+      {writeFile("fake.pdb", "no database"), u"This file isn't Vellix.", u"It might be another type of electronic text.",
+       ""},
+      {writeFile("bad.pdb", std::string(60, '\0') + "TEXtREAd" + std::string(10, '\0')),
+       u"File is in unknown format or it may be damaged.", u"", ""},
+      {tooLong, u"Error reading file, file is probably damaged.", u"", ""},
+      {writeFile("taken.txt", "text"), u"Error writing file, disk may be full.", u"", files + "/taken (Win-CE).pdb"},
+      {writeFile("notes.md", "text"), u"Work with unsupported file type?",
+       u"This file doesn't have any of the supported extensions (.txt or .pdb for example). Do you want to work "
+       u"with it like with a plain text file?",
+       ""},
+  };
+  // One group, as several bad files dropped together.
+  for (const auto& c : cases) converter().applicationOpenFile(c.path);
+  backend.alertAnswers = {1, 1, 1, 1, 1, 1, 1, 0};  // Replace the folder; not the .md file
+  backend.runPendingCalls();
+  std::vector<HeadlessBackend::Alert> alerts;
+  for (const auto& a : backend.alerts)
+    if (a.title != u"Replace existing file?") alerts.push_back(a);
+  ASSERT_EQ(alerts.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::u16string named = utf8ToUtf16(c.named.empty() ? c.path : c.named);
+    EXPECT_EQ(alerts[i].title, c.title) << i;
+    EXPECT_EQ(alerts[i].message, c.message.empty() ? named : named + u"\n\n" + c.message) << i;
+  }
+}
+
+TEST_F(ConvertTest, TheInformationPanelsAlertsNameTheFile) {
+  launch(settings());
+  const std::string fake = writeFile("fake.pdb", "no database");
+  EXPECT_FALSE(converter().getInfoForFile(fake));
+  ASSERT_EQ(backend.alerts.size(), 1u);
+  EXPECT_EQ(backend.alerts[0].title, u"This file isn't Vellix.");
+  EXPECT_EQ(backend.alerts[0].message.rfind(utf8ToUtf16(fake) + u"\n\n", 0), 0u);
 }
 
 // Failures against a file that stood at the target: it must survive whole,

@@ -69,6 +69,42 @@ TEST_F(DialogsTest, TheMessageKeepsItsFormat) {
   EXPECT_EQ(*d().dlogMessageFormat, format);
 }
 
+TEST_F(DialogsTest, ThePreviewShowsTheTextInTheSelectedEncoding) {
+  const std::string story = copyFixture("story-cp1250.txt", "kniha.txt");
+  std::u16string proposed, picked, again;
+  backend.modalScript.push_back([&](Window&) {
+    proposed = d().askEncWinPreviewField->stringValue();
+    menu().pickTag(16);  // Central European - ISO: the same letters elsewhere
+    picked = d().askEncWinPreviewField->stringValue();
+    menu().pickTag(17);
+    again = d().askEncWinPreviewField->stringValue();
+    ui->askEncGoButton->sendAction();
+  });
+  EXPECT_EQ(d().askForEncodingOfFile(story, VLXTypeText, 17, 40), 17);
+  EXPECT_EQ(proposed.rfind(u"Příliš žluťoučký kůň úpěl ďábelské ódy.\n\nKapitola první\n", 0), 0u);
+  EXPECT_LE(utf16ToUtf8(proposed).size(), 1200u);
+  EXPECT_NE(picked, proposed);
+  EXPECT_EQ(picked.find(u"žluťoučký"), std::u16string::npos);
+  EXPECT_EQ(again, proposed);
+  // The window names the file, whatever the message says.
+  EXPECT_NE(ui->askEncWindow->title().find(u"kniha.txt"), std::u16string::npos);
+
+  // The next question shows its own file; one that cannot be read shows nothing.
+  ask(VLXTypeText, 17, 0, [this] { ui->askEncGoButton->sendAction(); });
+  EXPECT_EQ(d().askEncWinPreviewField->stringValue(), u"");
+}
+
+TEST_F(DialogsTest, ThePreviewOfADatabaseIsTheStartOfItsText) {
+  const std::string db = copyFixture("other-a-compressed.pdb", "kniha.pdb");
+  std::u16string proposed;
+  backend.modalScript.push_back([&](Window&) {
+    proposed = d().askEncWinPreviewField->stringValue();
+    ui->askEncGoButton->sendAction();
+  });
+  d().askForEncodingOfFile(db, VLXTypeDatabase, 17, 40);
+  EXPECT_EQ(proposed.rfind(u"Příliš žluťoučký kůň úpěl ďábelské ódy.\n", 0), 0u);
+}
+
 TEST_F(DialogsTest, TagAdditions) {
   MemoryPopUpButton popup(nullptr);
   EXPECT_EQ(tagOfSelectedItem(popup), 0);

@@ -1,5 +1,9 @@
 // The terminal program as a user runs it: exit statuses, questions answered
 // without a terminal, bad input, one-run settings and interrupts.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,6 +181,127 @@ TEST_F(CliTest, BadInputIsReportedAndSkipped) {
   EXPECT_FALSE(exists("pipe (Win-W).pdb"));
   EXPECT_FALSE(exists("fake (Win-W).txt"));
   EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(CliTest, EveryMessageAboutAFileStartsWithIt) {
+  storeSettings({{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}});
+  const std::string tooLong = "/" + std::string(1100, 'x') + ".txt";
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {files + "/missing.txt", "Error opening file."},
+      {write("fake.pdb", "no database"), "This file isn't Vellix. It might be another type of electronic text."},
+      {write("bad.pdb", std::string(60, '\0') + "TEXtREAd" + std::string(10, '\0')),
+       "File is in unknown format or it may be damaged."},
+      {tooLong, "Error reading file, file is probably damaged."},
+      {write("notes.md", "plain"), "Work with unsupported file type?"},
+      {write("unsure.txt", "caf\xe9"), "The source encoding is not sure."},
+  };
+  std::vector<std::string> args = {"--threshold", "100"};
+  for (const auto& c : cases) args.push_back(c.path);
+  const Outcome r = run(args);
+  EXPECT_EQ(r.status, 1);
+  for (const auto& c : cases)
+    EXPECT_NE(r.err.find("vellix: " + c.path + ": " + c.message + "\n"), std::string::npos) << c.message << "\n" << r.err;
+  // The information panel's alerts too.
+  const Outcome info = run({"--info", files + "/fake.pdb"});
+  EXPECT_EQ(info.status, 1);
+  EXPECT_NE(info.err.find("vellix: " + files + "/fake.pdb: This file isn't Vellix."), std::string::npos) << info.err;
+}
+
+// vellix on a pseudo-terminal, as a person types at it.
+class TerminalSession {
+ public:
+  // Starts vellix with `args` (and this process's environment).
+  explicit TerminalSession(const std::vector<std::string>& args) {
+    struct winsize size {};
+    size.ws_col = 80;
+    size.ws_row = 50;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      std::vector<char*> argv = {const_cast<char*>(VELLIX_PROGRAM)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(VELLIX_PROGRAM, argv.data());
+      _exit(127);
+    }
+  }
+  ~TerminalSession() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+  // Reads until `text` has appeared since the last call (or the program ended
+  // or a generous limit passed); returns what was read.
+  std::string readUntil(const std::string& text) {
+    std::string got;
+    for (int idle = 0; got.find(text) == std::string::npos && idle < 600;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) {
+        ++idle;
+        continue;
+      }
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program has ended
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+  }
+  void type(const std::string& line) { EXPECT_EQ(::write(master_, line.data(), line.size()), static_cast<ssize_t>(line.size())); }
+  // Its exit status once its output has ended; a program still waiting for
+  // input then is stopped, with -1.
+  int wait() {
+    readUntil("\x04never");
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      return status_ = -1;
+    }
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int status_ = -1;
+};
+
+TEST_F(CliTest, TheEncodingQuestionShowsTheTextAndAnotherEncodingOnRequest) {
+  storeSettings({{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}, {"TargetVellixEncoding", int64_t{17}}});
+  const std::string book = write("kniha.txt", TempConfigHome::readFile(std::string(VELLIX_TEST_DATA_DIR) + "/story-cp1250.txt"));
+  // Read as Mac, some letters have no place in Windows-1250: converted anyway.
+  TerminalSession vellix({"--threshold", "100", "--allow-loss", book});
+  ASSERT_TRUE(vellix.started());
+  const std::string first = vellix.readUntil("\n> ");
+  EXPECT_NE(first.find("vellix: " + book + ": The source encoding is not sure."), std::string::npos) << first;
+  EXPECT_NE(first.find("The start of the text in Central European - Windows:\r\n  | Příliš žluťoučký kůň úpěl ďábelské ódy."),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("Enter takes Central European - Windows."), std::string::npos) << first;
+  // Rows fit the terminal's 80 columns.
+  size_t start = 0;
+  for (size_t end; (end = first.find("\r\n", start)) != std::string::npos; start = end + 2)
+    if (first.compare(start, 4, "  | ") == 0) {
+      EXPECT_LE(utf8ToUtf16(first.substr(start, end - start)).size(), 80u);
+    }
+
+  vellix.type("p Mac-CE\n");
+  const std::string mac = vellix.readUntil("\n> ");
+  EXPECT_NE(mac.find("The start of the text in Central European - Mac:\r\n  | PÝŪliö"), std::string::npos) << mac;
+  EXPECT_NE(mac.find("Enter takes Central European - Mac."), std::string::npos) << mac;
+  vellix.type("p Klingon\n");
+  EXPECT_NE(vellix.readUntil("\n> ").find("That encoding is not in the list."), std::string::npos);
+  vellix.type("\n");  // takes the encoding last shown
+  EXPECT_NE(vellix.readUntil("Converted").find("Source encoding: Central European - Mac"), std::string::npos);
+  EXPECT_EQ(vellix.wait(), 0);
+  EXPECT_TRUE(exists("kniha (Win-CE).pdb"));
 }
 
 TEST_F(CliTest, InfoDescribesWithoutConverting) {

@@ -3,6 +3,7 @@
 
 #include "engine/errors.h"
 #include "platform/localization.h"
+#include "platform/ui.h"
 #include "tests/support/headless_backend.h"
 
 namespace {
@@ -46,6 +47,30 @@ TEST_F(ErrorAlert, ShowsTheTextOfEachCode) {
     EXPECT_FALSE(alert.hasAlternate);
     EXPECT_FALSE(alert.hasOther);
   }
+}
+
+TEST_F(ErrorAlert, NamesTheFileItIsAbout) {
+  {
+    vlx::AlertFileScope outer("/books/a.pdb");
+    VLXErrRunAlertPanel(VLXErrNotDoc);
+    {
+      vlx::AlertFileScope inner("/books/b.txt");
+      VLXErrRunAlertPanel(VLXErrOpen);
+      VLXErrRunAlertPanel(-12);
+    }
+    VLXErrRunAlertPanel(VLXErrRead);
+  }
+  VLXErrRunAlertPanel(VLXErrRead);
+  ASSERT_EQ(backend.alerts.size(), 5u);
+  // The described title stays; the path leads the message.
+  EXPECT_EQ(backend.alerts[0].title, u"This file isn't Vellix.");
+  EXPECT_EQ(backend.alerts[0].message, u"/books/a.pdb\n\nIt might be another type of electronic text.");
+  EXPECT_EQ(backend.alerts[1].title, u"Error opening file.");
+  EXPECT_EQ(backend.alerts[1].message, u"/books/b.txt");
+  EXPECT_EQ(backend.alerts[2].message, u"/books/b.txt\n\nError -12.");
+  EXPECT_EQ(backend.alerts[3].message, u"/books/a.pdb");
+  EXPECT_EQ(backend.alerts[4].message, u"");
+  EXPECT_EQ(vlx::AlertFileScope::current(), nullptr);
 }
 
 TEST_F(ErrorAlert, ReturnsTheButtonChosen) {

@@ -1,4 +1,5 @@
 // The encoding question and the welcome panel as a person answers them.
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "tests/qt/qt_fixture.h"
@@ -27,7 +28,15 @@ TEST_F(QtQuestionTest, ThePickedEncodingIsUsedForTheConversion) {
     // Text files are asked about in the computer's encodings, without Plain ASCII.
     EXPECT_EQ(menu->findData(8), -1);
     EXPECT_GE(menu->findData(169), 0);
+    // The start of the text, in the proposed encoding, then in the one picked.
+    auto* preview = child<QPlainTextEdit>(ask, "askEncWinPreviewField");
+    EXPECT_TRUE(preview->isReadOnly());
+    EXPECT_TRUE(preview->toPlainText().startsWith(QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy.")))
+        << preview->toPlainText().toStdString();
     pickTag(menu, 18);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->toPlainText().startsWith(QStringLiteral("PÝŪliö")); }, 5000))
+        << preview->toPlainText().toStdString();
+    EXPECT_TRUE(ask->windowTitle().contains(QStringLiteral("kniha.txt")));
     QTest::keyClick(ask, Qt::Key_Return);  // the default button, Convert
   });
   // Read as Mac, some letters have no place in Windows-1250: the user is
@@ -46,6 +55,25 @@ TEST_F(QtQuestionTest, ThePickedEncodingIsUsedForTheConversion) {
   EXPECT_TRUE(exists(files + "/kniha (Win-CE).pdb"));
   // Converted from Mac-CE, as the user said: the conversion window showed it.
   EXPECT_EQ(text(window(f.ui.convertWindow), "fromEncText"), QStringLiteral("Central European - Mac"));
+}
+
+TEST_F(QtQuestionTest, AlertsAboutAFileNameItUnderTheirTitle) {
+  QtFront& f = launch(kAlwaysAsk);
+  const std::string first = writeFile("first.pdb", std::string(100, 'x'));
+  const std::string second = writeFile("second.pdb", std::string(100, 'y'));
+  std::vector<QString> informative;
+  for (int i = 0; i < 2; ++i)
+    answers.push_back([&](QWidget* alert) {
+      auto* box = qobject_cast<QMessageBox*>(alert);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), QStringLiteral("This file isn't Vellix."));
+      informative.push_back(box->informativeText());
+      press(alert, QStringLiteral("OK"));
+    });
+  drop(&f.mainWindow, {q(first), q(second)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return informative.size() == 2; }, 10000));
+  EXPECT_EQ(informative[0], q(first) + QStringLiteral("\n\nIt might be another type of electronic text."));
+  EXPECT_EQ(informative[1], q(second) + QStringLiteral("\n\nIt might be another type of electronic text."));
 }
 
 TEST_F(QtQuestionTest, EscapeStopsTheFileAndTheGroupGoesOn) {
