@@ -38,7 +38,7 @@ class ConvertTest : public AppFixture {
   // The guess for the Czech fixture and its sureness.
   int32_t czechSureness() {
     const std::string bytes = readFile(fixture("story-cp1250.txt"));
-    auto guesser = EncGuesser::initWithLangGroup(1, 1);
+    auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
     int32_t prob = 0;
     EXPECT_EQ(guesser->encodingOfString(reinterpret_cast<const uint8_t*>(bytes.data()), 1024, 0, &prob), 17);
     return prob;
@@ -90,7 +90,7 @@ TEST_F(ConvertTest, TheQuestionProposesTheGuessAndItsAnswerIsTheSource) {
   launch(settings({{"SourceTextEncoding", int64_t{0}}, {"AskNotSureValue", int64_t{100}}, {"TargetFormat", int64_t{2}}}));
   backend.modalScript.push_back([this](Window&) {
     EXPECT_EQ(NSPopupButtonVellixEnc::tagOfSelectedItem(*ui->dialogs.askEncWinEncMenu), 17);
-    headless(ui->dialogs.askEncWinEncMenu).pickTag(16);
+    pickTag(inMemory(ui->dialogs.askEncWinEncMenu), 16);
     ui->askEncGoButton->sendAction();
   });
   convert(copyFixture("story-cp1250.txt", "story.txt"));
@@ -116,7 +116,7 @@ TEST_F(ConvertTest, StoppingAtTheQuestionWritesNothingAndTheGroupGoesOn) {
 
 TEST_F(ConvertTest, AnUndecidableGuessProposesTheGroupsBasicEncoding) {
   // A byte no Central European letter claims makes the guess undecidable.
-  auto guesser = EncGuesser::initWithLangGroup(1, 1);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
   std::string undecidable;
   for (int b = 0x80; b <= 0xFF && undecidable.empty(); ++b) {
     const std::string sample(8, static_cast<char>(b));
@@ -183,7 +183,7 @@ TEST_F(ConvertTest, NewDatabasesGoToHotSyncManagerWhenAsked) {
 TEST_F(ConvertTest, ProgressCountsRecordsAndTurnsTheSession) {
   launch(settings({{"Compress", true}}));
   convert(writeFile("long.txt", std::string(3 * 4096 + 10, 'a')));
-  const auto& progress = headless(ui->converter.convertProgress);
+  const auto& progress = inMemory(ui->converter.convertProgress);
   EXPECT_FALSE(progress.indeterminate);
   EXPECT_EQ(progress.maxValue, 4);
   EXPECT_GE(backend.modalSessionRuns, 2 + 4);

@@ -29,7 +29,7 @@ Bytes fixture(const char* name) {
 uint32_t be32At(const Bytes& b, size_t at) { return vlx::getBE32(b.data() + at); }
 uint16_t be16At(const Bytes& b, size_t at) { return vlx::getBE16(b.data() + at); }
 
-TEST(TextToPdb, WritesTheDatabaseLayout) {
+TEST(TxtDocConvert, WritesTheDatabaseLayout) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes out;
   // An empty text: header, record 0's entry, two zero bytes, record 0.
@@ -80,7 +80,7 @@ TEST(TextToPdb, WritesTheDatabaseLayout) {
   }
 }
 
-TEST(TextToPdb, CutsLongNamesToThirtyOneBytes) {
+TEST(TxtDocConvert, CutsLongNamesToThirtyOneBytes) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes out;
   std::string name(40, 'n');
@@ -88,7 +88,7 @@ TEST(TextToPdb, CutsLongNamesToThirtyOneBytes) {
   EXPECT_EQ(std::string(out.begin(), out.begin() + 32), std::string(31, 'n') + '\0');
 }
 
-TEST(TextToPdb, RoundTripsRealTextsStoredAndCompressed) {
+TEST(TxtDocConvert, RoundTripsRealTextsStoredAndCompressed) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes story = fixture("story-cp1250.txt");
   Bytes crlf = fixture("other-b-text.txt");
@@ -109,7 +109,7 @@ TEST(TextToPdb, RoundTripsRealTextsStoredAndCompressed) {
   EXPECT_EQ(out, crlf);
 }
 
-TEST(TextToPdb, ConvertsAStringAndForcesLineFeeds) {
+TEST(TxtDocConvert, ConvertsAStringAndForcesLineFeeds) {
   auto table = tableFor(VLXEncFiltered, kWinCE);
   ASSERT_TRUE(table);
   const std::u16string text = u"\u0160\u00e1rka\r\nb\rc\n";
@@ -147,7 +147,7 @@ Bytes variedText(size_t size) {
   return text;
 }
 
-TEST(TextToPdb, CompressesRecordsInParallelHandingThemOutInOrder) {
+TEST(TxtDocConvert, CompressesRecordsInParallelHandingThemOutInOrder) {
   Bytes text = variedText(150 * 4096 + 77);
   std::vector<Bytes> serial;
   ASSERT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), 1,
@@ -183,7 +183,7 @@ TEST(TextToPdb, CompressesRecordsInParallelHandingThemOutInOrder) {
   }
 }
 
-TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
+TEST(TxtDocConvert, ReportsProgressAndPumpsTheSessionWhileCompressing) {
   vlx::HeadlessBackend backend;
   vlx::setPlatformBackend(&backend);
   auto table = tableFor(kWinCE, kWinCE);
@@ -206,7 +206,7 @@ TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
   vlx::setPlatformBackend(nullptr);
 }
 
-TEST(TextToPdb, FailsCleanly) {
+TEST(TxtDocConvert, FailsCleanly) {
   Bytes out;
   // No table: nothing is written.
   EXPECT_EQ(convertText(bytesOf("abc"), VLXTypeDatabase, nullptr, true, &out), VLXErrConvert);
@@ -238,7 +238,7 @@ TEST(TextToPdb, FailsCleanly) {
   std::filesystem::remove(path);
 }
 
-TEST(TextToPdb, RefusesATextTooLongForADatabaseAsTooLong) {
+TEST(TxtDocConvert, RefusesATextTooLongForADatabaseAsTooLong) {
   TempFolder folder;
   auto winCE = tableFor(kWinCE, kWinCE);
   auto fromUTF8 = tableFor(VLXEncUTF8, kWinCE);
@@ -272,7 +272,7 @@ TEST(TextToPdb, RefusesATextTooLongForADatabaseAsTooLong) {
   docClose(zero);
 }
 
-TEST(TextToPdb, ReadsSourcesWhoseSizeSeekingCannotTell) {
+TEST(TxtDocConvert, ReadsSourcesWhoseSizeSeekingCannotTell) {
   TempFolder folder;
   auto table = tableFor(kWinCE, kWinCE);
 
