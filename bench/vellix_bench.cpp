@@ -19,7 +19,7 @@
 
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
-#include "tests/app/spawn_program.h"
+#include "tests/support/spawn_program.h"
 #include "tests/support/prose.h"
 
 

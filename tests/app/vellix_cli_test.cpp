@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_fixture.h"
-#include "tests/app/spawn_program.h"
+#include "tests/support/spawn_program.h"
 
 
 namespace vlx::testing {
