@@ -167,8 +167,9 @@ TEST_F(QtDropTest, OpenCommandConvertsTheFilesChosenInTheOpenPanel) {
   const std::string a = copyFixture("story-cp1250.txt", "a.txt");
   // Once the panel's own loop runs, as a person fills it in.
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(waitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }));
+    EXPECT_TRUE(waitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }));
     auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(panel, nullptr);
     panel->setDirectory(q(files));
     panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.txt"));
     // The panel takes what is typed, without waiting for its folder listing.
