@@ -57,10 +57,39 @@
 // thread on its own objects (streams, headers, tables, guessers). Nothing is
 // locked around a caller's object: one table or guesser must not be used by
 // two threads at the same time. VLXEncShortNameCString's decimal fallback
-// lives in a buffer of the calling thread. txtDocConvert compresses records
-// on helper threads when the machine has several processors; it calls the
-// progress indicator and the modal session only on the calling thread, once
-// per record, in order.
+// lives in a buffer of the calling thread.
+//
+// Two conversions work on helper threads when the machine has several
+// processors, and return only when their helpers have ended:
+//
+//   txtDocConvert  compresses the records of a compressed database; it calls
+//                  the progress indicator and the modal session only on the
+//                  calling thread, once per record, in order.
+//   pdbDocConvert  expands the records of a compressed database of 16 records
+//                  or more written to a text file through a byte-to-byte
+//                  table; the output is written on the calling thread, in
+//                  order.
+//
+// Every other function works on the calling thread alone.
+//
+// VERSION (vellix_config.h, platform/version.h)
+//
+// VELLIX_VERSION_MAJOR, VELLIX_VERSION_MINOR, VELLIX_VERSION_PATCH,
+// VELLIX_VERSION_NUMBER (major * 10000 + minor * 100 + patch) and
+// VELLIX_VERSION_STRING ("major.minor.patch") are the version of these
+// headers; VLXVersionNumber() and VLXVersionString() that of the library the
+// program runs with:
+//
+//   if (VLXVersionNumber() < VELLIX_VERSION_NUMBER) ...  // an older library
+//
+// TEXTS
+//
+// The library's user-visible texts (alerts, encoding and menu names) are
+// looked up in the text domain "vellix", whatever domain the program itself
+// uses. The library binds that domain to the folder its catalogues were
+// installed to (VELLIX_LOCALEDIR) when it is loaded; a program may bind it
+// elsewhere with bindtextdomain("vellix", folder). Texts follow the locale
+// the program set with setlocale and the LANGUAGE variable.
 //
 // ERROR CODES (engine/errors.h)
 //
@@ -100,7 +129,8 @@
 // engine/sampling.h, engine/conversion.h, engine/errors.h, engine/file_type.h,
 // encodings/registry.h (encoding ids and names), encodings/lang_groups.h,
 // encodings/enc_guesser.h, encodings/conversion_table.h,
-// encodings/enc_menu_additions.h, docreader/document_reader.h.
+// encodings/enc_menu_additions.h, docreader/document_reader.h,
+// platform/version.h.
 #pragma once
 
 #include "docreader/document_reader.h"
@@ -117,3 +147,4 @@
 #include "platform/localization.h"
 #include "platform/menu.h"
 #include "platform/ui.h"
+#include "platform/version.h"

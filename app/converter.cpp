@@ -17,7 +17,7 @@
 
 namespace {
 
-// The project's web page, opened by donate.
+// The donation page, opened by donate.
 constexpr char kDonationPage[] = "https://vellix.org/donate";
 
 // Asks "Choose target format." with `message`; 1 (database) or 2 (text).
@@ -42,12 +42,12 @@ void Converter::applicationWillFinishLaunching() {
 void Converter::applicationDidFinishLaunching() {
   if (fileGroup && prefs->doAutoQuit()) quitAfterFinishingFileGroup = true;
   // The desktop does not know the services of Vellix Service yet.
-  if (services_.desktopServices && !services_.desktopServices->offersDatabaseToText()) updateServices(nullptr);
+  if (environment_.desktopServices && !environment_.desktopServices->offersDatabaseToText()) updateServices(nullptr);
   if (prefs->isThisFirstLaunch()) prefs->runWelcomePanel();
 }
 
 void Converter::open(vlx::Control*) {
-  std::optional<std::vector<std::string>> chosen = services_.openPanel->runModal(true);
+  std::optional<std::vector<std::string>> chosen = environment_.openPanel->runModal(true);
   if (!chosen) return;
   // Handed over from the last to the first: one group, in reversed order.
   for (auto it = chosen->rbegin(); it != chosen->rend(); ++it) applicationOpenFile(*it);
@@ -151,7 +151,7 @@ bool Converter::convertToTarget(const char* filename0, VLXType type0, VLXType ty
 void Converter::updateServices(vlx::Control*) {
   vlx::systemLog("updating services");
   const std::optional<std::string> executable =
-      services_.desktopServices ? services_.desktopServices->serviceExecutable() : std::nullopt;
+      environment_.desktopServices ? environment_.desktopServices->serviceExecutable() : std::nullopt;
   if (!executable) {
     vlx::systemLog("Missing service executable");
     return;
@@ -162,5 +162,5 @@ void Converter::updateServices(vlx::Control*) {
 }
 
 void Converter::donate(vlx::Control*) {
-  if (!services_.workspace->openURL(kDonationPage)) app().beep();
+  if (!environment_.workspace->openURL(kDonationPage)) app().beep();
 }

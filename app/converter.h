@@ -27,8 +27,9 @@ class Prefs;
 
 class Converter {
  public:
-  // The platform services the controller uses; not owned.
-  struct Services {
+  // What the controller works with: the application, the workspace, the Open
+  // panel and the desktop's services; not owned.
+  struct Environment {
     vlx::Application* application = nullptr;
     vlx::Workspace* workspace = nullptr;
     vlx::OpenPanel* openPanel = nullptr;
@@ -36,7 +37,7 @@ class Converter {
     // desktop to offer its services (launch then checks nothing).
     vlx::DesktopServices* desktopServices = nullptr;
   };
-  explicit Converter(Services services) : services_(services) {}
+  explicit Converter(Environment environment) : environment_(environment) {}
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
   ~Converter();
@@ -94,7 +95,7 @@ class Converter {
   // "updating services" to the system log, and "Missing service executable"
   // when there is no service program to start.
   void updateServices(vlx::Control* sender);
-  // Opens the project's web page in the user's browser; beeps when it cannot.
+  // Opens the donation page in the user's browser; beeps when it cannot.
   void donate(vlx::Control* sender);
 
   // Told of every file written: the source as handed over and the output.
@@ -125,7 +126,7 @@ class Converter {
                        const std::string& filename);
   // Fills the target controls of the information panel for `type1`.
   void fillTargetEncMenu(VLXType type1);
-  vlx::Application& app() { return *services_.application; }
+  vlx::Application& app() { return *environment_.application; }
 
-  Services services_;
+  Environment environment_;
 };

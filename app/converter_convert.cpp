@@ -112,7 +112,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   guesser = EncGuesser::initWithLangGroup(prefs->langGroup(),
                                           type0 == VLXTypeDatabase ? VLXPlatformPalm : VLXPlatformComputer);
   vlx::runModalSession(session);
-  const uint64_t filesize = services_.workspace->fileSize(file0);
+  const uint64_t filesize = environment_.workspace->fileSize(file0);
 
   FILE* doc0 = nullptr;
   if (type0 == VLXTypeDatabase || type0 == VLXTypeText) {
@@ -213,7 +213,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   if (refused) return false;
   if (err == 0) {
     if (type1 == VLXTypeDatabase && prefs->doOpenInHSM())
-      services_.workspace->openFile(file1str, "HotSync Manager", true);
+      environment_.workspace->openFile(file1str, "HotSync Manager", true);
     if (onConverted) onConverted(filename, file1str);
     return true;
   }

@@ -27,7 +27,7 @@ std::u16string numberText(uint64_t n) { return vlx::utf8ToUtf16(std::to_string(n
 }  // namespace
 
 void Converter::getInfo(vlx::Control*) {
-  std::optional<std::vector<std::string>> chosen = services_.openPanel->runModal(false);
+  std::optional<std::vector<std::string>> chosen = environment_.openPanel->runModal(false);
   if (chosen && !chosen->empty()) getInfoForFile(chosen->front());
 }
 
@@ -57,12 +57,12 @@ bool Converter::getInfoForFile(const std::string& filename) {
   fillTargetEncMenu(type1);
   NSPopupButtonVellixEnc::selectItemWithTag(*targetEncMenu, enc1);
 
-  const std::u16string displayName = services_.workspace->displayNameAtPath(filename);
+  const std::u16string displayName = environment_.workspace->displayNameAtPath(filename);
   infoWin->panel->setTitle(displayName);
   infoNameText->setStringValue(displayName);
   infoWhereText->setStringValue(folderLine(filename));
 
-  uint64_t filesize = services_.workspace->fileSize(vlx::isDirectory(filename) ? filename + "/TXT.rtf" : filename);
+  uint64_t filesize = environment_.workspace->fileSize(vlx::isDirectory(filename) ? filename + "/TXT.rtf" : filename);
   SourceSample sample;
   FILE* doc = nullptr;
   int err = 0;
@@ -132,7 +132,7 @@ bool Converter::getInfoForFile(const std::string& filename) {
 
 std::u16string Converter::folderLine(const std::string& filename) {
   std::vector<std::u16string> parts;
-  if (std::optional<std::vector<std::u16string>> shown = services_.workspace->componentsToDisplayForPath(filename)) {
+  if (std::optional<std::vector<std::u16string>> shown = environment_.workspace->componentsToDisplayForPath(filename)) {
     parts = std::move(*shown);
     if (!parts.empty()) parts.pop_back();
   } else {

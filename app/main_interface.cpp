@@ -41,9 +41,9 @@ T* MainInterface::keep(std::unique_ptr<T> widget) {
   return raw;
 }
 
-MainInterface::MainInterface(vlx::WidgetFactory& factory, Converter::Services services, Prefs& prefsStore)
-    : prefs(prefsStore), dialogs(*services.application), converter(services) {
-  prefs.application = services.application;
+MainInterface::MainInterface(vlx::WidgetFactory& factory, Converter::Environment environment, Prefs& prefsStore)
+    : prefs(prefsStore), dialogs(*environment.application), converter(environment) {
+  prefs.application = environment.application;
   converter.prefs = &prefs;
   converter.dialogs = &dialogs;
   buildInfoPanel(factory);

@@ -21,7 +21,7 @@ class MainInterface {
  public:
   // `prefs` must have run init(); the interface keeps references to the
   // services and the preference store.
-  MainInterface(vlx::WidgetFactory& factory, Converter::Services services, Prefs& prefs);
+  MainInterface(vlx::WidgetFactory& factory, Converter::Environment environment, Prefs& prefs);
   MainInterface(const MainInterface&) = delete;
   MainInterface& operator=(const MainInterface&) = delete;
 

@@ -1,8 +1,8 @@
-// Converts any bytes taken as a database in all three ways: to a text file
-// (through a byte map, and through Unicode to UTF-8), to a string, and to a
-// database in another encoding; samples it and guesses the sample's encoding,
-// guesses the bytes' own encoding as a text file's, and reads the start of
-// its text.
+// Reads the headers of any bytes taken as a database and, when they are a
+// database's, converts it in all three ways: to a text file (through a byte
+// map, and through Unicode to UTF-8), to a string, and to a database in
+// another encoding; samples it and guesses the sample's encoding, reads the
+// start of its text, and guesses the bytes' own encoding as a text file's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,21 +16,22 @@
 #include "engine/doc_format.h"
 #include "engine/sampling.h"
 #include "engine/text_start.h"
+#include "tests/support/encoding_ids.h"
 
 namespace {
 
-constexpr VLXEnc kWinCE = 17;
-constexpr VLXEnc kISOCE = 16;
+using vlx::testing::kEncISOCE;
+using vlx::testing::kEncWinCE;
 
 ConversionTable& table() {
   static std::unique_ptr<ConversionTable> t =
-      ConversionTable::conversionTableWithEncodingsSource(kWinCE, kISOCE);
+      ConversionTable::conversionTableWithEncodingsSource(kEncWinCE, kEncISOCE);
   return *t;
 }
 
 ConversionTable& toUTF8() {
   static std::unique_ptr<ConversionTable> t =
-      ConversionTable::conversionTableWithEncodingsSource(kWinCE, VLXEncUTF8);
+      ConversionTable::conversionTableWithEncodingsSource(kEncWinCE, VLXEncUTF8);
   return *t;
 }
 

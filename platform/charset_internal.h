@@ -26,9 +26,6 @@ class ByteTable {
   // Sets or clears (empty `units`) the meaning of one byte.
   void define(uint8_t byte, std::u16string units);
 
-  bool isDefined(uint8_t byte) const { return !decodeTable_[byte].empty(); }
-  const std::u16string& unitsOf(uint8_t byte) const { return decodeTable_[byte]; }
-
   std::optional<std::u16string> decode(const uint8_t* bytes, size_t length) const;
   std::optional<std::string> encode(std::u16string_view text, bool allowLossy,
                                     EncodingLoss* loss = nullptr) const;

@@ -3,13 +3,32 @@
 #include <libintl.h>
 #include <unicode/ustring.h>
 
+#include "vellix_config.h"
+
 namespace vlx {
+namespace {
+
+constexpr char kTextDomain[] = "vellix";
+
+// When the library is loaded: its catalogues are where they were installed,
+// and its texts come back in UTF-8 whatever the locale's character set. Done
+// before any program's main, so a program that binds the domain elsewhere
+// (the tests, to the build's catalogues) has the last word.
+[[maybe_unused]] const bool domainBound = [] {
+  bindtextdomain(kTextDomain, VELLIX_LOCALEDIR);
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+  return true;
+}();
+
+}  // namespace
 
 std::u16string localizedString(const char* englishKey) {
   if (englishKey == nullptr) return {};
   // An empty key would make gettext return the catalogue header.
   if (*englishKey == '\0') return {};
-  return utf8ToUtf16(gettext(englishKey));
+  // The library's own domain, not the program's: a program linking the
+  // library shows its texts translated without taking the domain over.
+  return utf8ToUtf16(dgettext(kTextDomain, englishKey));
 }
 
 std::u16string utf8ToUtf16(const std::string& text) {

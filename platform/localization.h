@@ -1,6 +1,6 @@
 // Localized user-visible texts. The English text is the message id, looked up
-// with gettext in the running program's text domain, so the English text shows
-// whenever no translation exists.
+// with gettext in the text domain "vellix" (whatever the program's own domain
+// is), so the English text shows whenever no translation exists.
 #pragma once
 
 #include <string>

@@ -72,7 +72,7 @@ std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, 
 }  // namespace
 
 void VLXService::applicationDidFinishLaunching() {
-  if (services_.setServicesProvider) services_.setServicesProvider(this);
+  if (environment_.setServicesProvider) environment_.setServicesProvider(this);
 }
 
 void VLXService::convertVellixToString(vlx::Pasteboard& pboard, const std::string&, std::u16string* error) {
@@ -85,7 +85,7 @@ void VLXService::convertVellixToString(vlx::Pasteboard& pboard, const std::strin
   const std::string path = *(*list)[0].asString();
 
   const std::optional<std::u16string> text =
-      databaseText(path, enc, prefs.langGroup(), services_.workspace->fileSize(path));
+      databaseText(path, enc, prefs.langGroup(), environment_.workspace->fileSize(path));
   if (!text) return fail(error, vlx::localizedString("Error: Conversion."));
   pboard.declareTypes({vlx::kStringPboardType});
   pboard.setString(*text, vlx::kStringPboardType);
@@ -104,8 +104,8 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
   if (table->losses().count > 0)
     return fail(error, vlx::localizedString("Error: The text can't be written in the database's encoding."));
 
-  if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
-  const std::optional<std::string> chosen = services_.savePanel->runModal(
+  if (environment_.activateIgnoringOtherApps) environment_.activateIgnoringOtherApps();
+  const std::optional<std::string> chosen = environment_.savePanel->runModal(
       {}, vlx::localizedString("untitled") + u".pdb", "pdb");
   if (!chosen) return;
 
@@ -128,14 +128,14 @@ void VLXService::convertStringToVellix(vlx::Pasteboard& pboard, const std::strin
     output->discard();
     return fail(error, vlx::localizedString("Error: Conversion."));
   }
-  if (prefs.doOpenInHSM()) services_.workspace->openFile(*chosen, kHotSyncManager, true);
+  if (prefs.doOpenInHSM()) environment_.workspace->openFile(*chosen, kHotSyncManager, true);
 }
 
 void VLXService::openAndConvertVellixToString(vlx::Pasteboard& pboard, const std::string& userData,
                                               std::u16string* error) {
   const std::string type = vlx::filenamePboardType("pdb");
-  if (services_.activateIgnoringOtherApps) services_.activateIgnoringOtherApps();
-  const std::optional<std::vector<std::string>> chosen = services_.openPanel->runModalForTypes(false, {"pdb", "PDB"});
+  if (environment_.activateIgnoringOtherApps) environment_.activateIgnoringOtherApps();
+  const std::optional<std::vector<std::string>> chosen = environment_.openPanel->runModalForTypes(false, {"pdb", "PDB"});
   if (!chosen || chosen->empty()) return;
   vlx::DefaultsArray names;
   for (const std::string& path : *chosen) names.emplace_back(path);

@@ -22,8 +22,9 @@
 
 class VLXService {
  public:
-  // The platform services a request uses; not owned.
-  struct Services {
+  // What a request works with: the panels, the workspace and the program's
+  // hooks; not owned.
+  struct Environment {
     vlx::SavePanel* savePanel = nullptr;
     vlx::OpenPanel* openPanel = nullptr;
     vlx::Workspace* workspace = nullptr;
@@ -32,7 +33,7 @@ class VLXService {
     // Makes the given object the provider of the program's services.
     std::function<void(VLXService*)> setServicesProvider;
   };
-  explicit VLXService(Services services) : services_(std::move(services)) {}
+  explicit VLXService(Environment environment) : environment_(std::move(environment)) {}
 
   // Registers the object as the program's services provider.
   void applicationDidFinishLaunching();
@@ -43,5 +44,5 @@ class VLXService {
                                     std::u16string* error);
 
  private:
-  Services services_;
+  Environment environment_;
 };

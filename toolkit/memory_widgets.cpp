@@ -4,7 +4,6 @@ namespace vlx {
 
 void MemoryWindow::makeKeyAndOrderFront() {
   visible_ = true;
-  key_ = true;
   ++orderFrontCount;
 }
 
@@ -12,28 +11,10 @@ void MemoryWindow::close() {
   if (!visible_) return;
   if (onWillClose) onWillClose();
   visible_ = false;
-  key_ = false;
 }
 
 int MemoryPopUpButton::indexOfSelectedItem() const {
   return selected_ >= 0 && selected_ < menu_.numberOfItems() ? selected_ : -1;
-}
-
-bool MemoryPopUpButton::pickTag(int32_t tag) {
-  for (int i = 0; i < menu_.numberOfItems(); ++i) {
-    if (menu_.itemAtIndex(i).tag == tag && menu_.isItemSelectable(i)) {
-      selected_ = i;
-      sendAction();
-      return true;
-    }
-  }
-  return false;
-}
-
-std::vector<int32_t> MemoryPopUpButton::tags() const {
-  std::vector<int32_t> out;
-  for (const MenuItem& item : menu_.items()) out.push_back(item.separator ? 0 : item.tag);
-  return out;
 }
 
 std::unique_ptr<Window> MemoryWidgetFactory::makeWindow(const char*, const std::u16string& title) {

@@ -22,7 +22,6 @@ class MemoryWindow : public Window {
   void makeKeyAndOrderFront() override;
   void close() override;
   bool isVisible() const override { return visible_; }
-  bool isKeyWindow() const override { return key_; }
   void center() override { ++centerCount; }
   void setHidesOnDeactivate(bool flag) override { hidesOnDeactivate_ = flag; }
   bool hidesOnDeactivate() const override { return hidesOnDeactivate_; }
@@ -33,7 +32,6 @@ class MemoryWindow : public Window {
  private:
   std::u16string title_;
   bool visible_ = false;
-  bool key_ = false;
   bool hidesOnDeactivate_ = true;
 };
 
@@ -112,10 +110,6 @@ class MemoryPopUpButton : public MemoryControl<PopUpControl> {
   const Menu& menu() const override { return menu_; }
   int indexOfSelectedItem() const override;
   void selectItemAtIndex(int index) override { selected_ = index; }
-  // The user picks the item tagged `tag` (the first one); false when none.
-  bool pickTag(int32_t tag);
-  // Tags of all items in order, separators as 0.
-  std::vector<int32_t> tags() const;
 
  private:
   Menu menu_;

@@ -19,7 +19,6 @@ class SafeOutput {
   SafeOutput& operator=(const SafeOutput&) = delete;
 
   FILE* stream() const { return stream_; }
-  const std::string& temporaryPath() const { return temporary_; }
   // Flushes, syncs and closes the stream and renames the file over the target.
   // False when any of that fails; the temporary file is then removed.
   bool commit();

@@ -83,7 +83,6 @@ class Window {
   virtual void makeKeyAndOrderFront() = 0;
   virtual void close() = 0;
   virtual bool isVisible() const = 0;
-  virtual bool isKeyWindow() const = 0;
   virtual void center() = 0;
   // Whether the window hides while another application is in front.
   virtual void setHidesOnDeactivate(bool flag) = 0;

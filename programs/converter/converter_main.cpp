@@ -16,7 +16,7 @@
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "prefs/prefs.h"
-#include "programs/build_info.h"
+#include "programs/message_catalogue.h"
 #include "programs/converter/qt_front.h"
 #include "programs/converter/qt_single_instance.h"
 #include "programs/qt/form_translate.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vellix-converter"));
-  QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION));
+  QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION_STRING));
   QApplication::setApplicationDisplayName(vlxTr("Vellix Converter"));
   QApplication::setDesktopFileName(QString::fromLatin1(vlx::kApplicationId));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellix/icons/org.vellix.VellixConverter.svg")));
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (std::optional<int> status = vlx::informationOption(arg, "vellix-converter", VELLIX_VERSION, usage)) return *status;
+    if (std::optional<int> status = vlx::informationOption(arg, "vellix-converter", VELLIX_VERSION_STRING, usage)) return *status;
     if (arg == QLatin1String(kServiceOption)) {
       activated = true;
       continue;

@@ -14,10 +14,8 @@
 #include "programs/qt/form_translate.h"
 #include "programs/qt/qt_window.h"
 #include "ui_main_window.h"
+#include "vellix_config.h"
 
-#ifndef VELLIX_VERSION
-#define VELLIX_VERSION "0"
-#endif
 
 // The forms' images live in a resource of this static library; it must be
 // registered by hand, since nothing else refers to it.
@@ -32,7 +30,7 @@ std::string localPath(const QString& file) { return QFile::encodeName(file).toSt
 
 QtFront::Resources::Resources() { initVellixResources(); }
 
-QtFront::QtFront(Prefs& prefs) : ui(factory, Converter::Services{&app, &workspace, &openPanel, &desktopServices}, prefs) {
+QtFront::QtFront(Prefs& prefs) : ui(factory, Converter::Environment{&app, &workspace, &openPanel, &desktopServices}, prefs) {
   setPlatformBackend(&app);
   connectInfoPanel();
   connectMenus();
@@ -76,7 +74,7 @@ void QtFront::connectMenus() {
   QObject::connect(f.actionPreferences, &QAction::triggered, [this] { showPreferences(); });
   QObject::connect(f.actionQuit, &QAction::triggered, [this] { quit(); });
   QObject::connect(f.actionHelp, &QAction::triggered, [this] { showHelp(); });
-  QObject::connect(f.actionWebPage, &QAction::triggered, [this] { ui.converter.donate(nullptr); });
+  QObject::connect(f.actionDonate, &QAction::triggered, [this] { ui.converter.donate(nullptr); });
   QObject::connect(f.actionAbout, &QAction::triggered, [this] { showAbout(); });
   // A converted file's folder opens in the file manager.
   QObject::connect(f.resultsList, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
@@ -130,7 +128,7 @@ void QtFront::showHelp() {
 
 void QtFront::showAbout() {
   QMessageBox::about(&mainWindow, vlxTr("About Vellix Converter"),
-                     vlxTr("Vellix Converter %1").arg(QStringLiteral(VELLIX_VERSION)) + QStringLiteral("\n\n") +
+                     vlxTr("Vellix Converter %1").arg(QStringLiteral(VELLIX_VERSION_STRING)) + QStringLiteral("\n\n") +
                          vlxTr("Converts between plain text files and Vellix e-text databases, in 46 encodings."));
 }
 

@@ -49,8 +49,6 @@ class QtApplication : public QObject, public Backend, public Application {
   uint32_t currentModifierFlags() override;
   void beep() override;
 
-  // Whether a modal loop (alert, modal window, session, open panel) runs.
-  bool inModalLoop() const { return modalDepth_ > 0; }
   // Counts a modal loop of the front end's own (such as the Open panel).
   void enterModal() { ++modalDepth_; }
   void leaveModal();

@@ -61,7 +61,6 @@ void QtWindow::close() {
 
 bool QtWindow::isVisible() const { return widget_->isVisible(); }
 
-bool QtWindow::isKeyWindow() const { return widget_->isVisible() && widget_->isActiveWindow(); }
 
 void QtWindow::center() {
   widget_->adjustSize();

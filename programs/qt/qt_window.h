@@ -44,7 +44,6 @@ class QtWindow : public Window {
   void makeKeyAndOrderFront() override;
   void close() override;
   bool isVisible() const override;
-  bool isKeyWindow() const override;
   void center() override;
   void setHidesOnDeactivate(bool flag) override;
   bool hidesOnDeactivate() const override { return hidesOnDeactivate_; }

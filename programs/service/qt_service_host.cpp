@@ -120,6 +120,9 @@ MemoryPasteboard selectionPasteboard() {
 }
 
 ServiceHost::ServiceHost(VLXService& service, int idleSeconds) : service_(service) {
+  // A child of the host, by name, so that one can see whether it runs.
+  idleTimer_.setParent(this);
+  idleTimer_.setObjectName(QStringLiteral("idleTimer"));
   idleTimer_.setSingleShot(true);
   idleTimer_.setInterval(idleSeconds * 1000);
   connect(&idleTimer_, &QTimer::timeout, this, &ServiceHost::idle);

@@ -33,7 +33,7 @@
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
-#include "programs/build_info.h"
+#include "programs/message_catalogue.h"
 #include "programs/qt/qt_open_panel.h"
 #include "programs/qt/qt_program.h"
 #include "programs/service/qt_service_host.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vellix-service"));
-  QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION));
+  QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION_STRING));
   QApplication::setApplicationDisplayName(QString::fromStdU16String(vlx::localizedString("Vellix Service")));
   QApplication::setDesktopFileName(QStringLiteral("org.vellix.VellixService"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.vellix.VellixConverter")));
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (std::optional<int> status = vlx::informationOption(arg, "vellix-service", VELLIX_VERSION, usage)) return *status;
+    if (std::optional<int> status = vlx::informationOption(arg, "vellix-service", VELLIX_VERSION_STRING, usage)) return *status;
     if (arg == u"--copy-text") {
       action = Action::CopyText;
       // The service may run in another folder: absolute paths.

@@ -10,7 +10,7 @@
 #include "app/messages.h"
 #include "platform/localization.h"
 #include "prefs/domain.h"
-#include "programs/build_info.h"
+#include "programs/message_catalogue.h"
 #include "programs/vellix/cli_options.h"
 #include "programs/vellix/terminal_backend.h"
 #include "programs/vellix/terminal_front.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->version) {
-    std::printf("vellix %s\n", VELLIX_VERSION);
+    std::printf("vellix %s\n", VELLIX_VERSION_STRING);
     return 0;
   }
   const bool nothingToDo = options->files.empty() && !options->infoFile && !options->listEncodings &&
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   vlx::MemoryWidgetFactory widgets;
   // No desktop services: a terminal has no services menu to register with,
   // so launch never writes into the user's data folder.
-  MainInterface ui(widgets, Converter::Services{&terminal, &workspace, &openPanel, nullptr}, prefs);
+  MainInterface ui(widgets, Converter::Environment{&terminal, &workspace, &openPanel, nullptr}, prefs);
   TerminalFront front(ui, terminal);
   ui.converter.allowLoss = options->allowLoss;
   ui.converter.onConverted = [&terminal](const std::string& source, const std::string& output) {

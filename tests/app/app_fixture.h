@@ -41,7 +41,7 @@ class AppFixture : public ::testing::Test {
     defaults = std::make_unique<UserDefaults>(kConverterDomain);
     prefs = std::make_unique<Prefs>(*defaults);
     prefs->init();
-    ui = std::make_unique<MainInterface>(factory, Converter::Services{&backend, &workspace, &openPanel, desktopServices}, *prefs);
+    ui = std::make_unique<MainInterface>(factory, Converter::Environment{&backend, &workspace, &openPanel, desktopServices}, *prefs);
     ui->converter.applicationWillFinishLaunching();
     for (const std::string& f : launchFiles) ui->converter.applicationOpenFile(f);
     ui->converter.applicationDidFinishLaunching();
@@ -94,7 +94,22 @@ class AppFixture : public ::testing::Test {
   std::string files;
 };
 
-inline MemoryPopUpButton& headless(PopUpControl* p) { return *static_cast<MemoryPopUpButton*>(p); }
-inline MemoryProgressIndicator& headless(ProgressIndicator* p) { return *static_cast<MemoryProgressIndicator*>(p); }
+// The user picks the item tagged `tag` of `button` (the first one that can be
+// chosen), which sends the pop-up's action; false when there is none.
+inline bool pickTag(MemoryPopUpButton& button, int32_t tag) {
+  const Menu& menu = button.menu();
+  for (int i = 0; i < menu.numberOfItems(); ++i) {
+    if (menu.itemAtIndex(i).tag == tag && menu.isItemSelectable(i)) {
+      button.selectItemAtIndex(i);
+      button.sendAction();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The in-memory control behind an outlet.
+inline MemoryPopUpButton& inMemory(PopUpControl* p) { return *static_cast<MemoryPopUpButton*>(p); }
+inline MemoryProgressIndicator& inMemory(ProgressIndicator* p) { return *static_cast<MemoryProgressIndicator*>(p); }
 
 }  // namespace vlx::testing

@@ -37,7 +37,7 @@ class ConvertTest : public AppFixture {
   // The guess for the Czech fixture and its sureness.
   int32_t czechSureness() {
     const std::string bytes = readFile(fixture("story-cp1250.txt"));
-    auto guesser = EncGuesser::initWithLangGroup(1, 1);
+    auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
     int32_t prob = 0;
     EXPECT_EQ(guesser->encodingOfString(reinterpret_cast<const uint8_t*>(bytes.data()), 1024, 0, &prob), 17);
     return prob;
@@ -91,7 +91,7 @@ TEST_F(ConvertTest, TheQuestionProposesTheGuessAndItsAnswerIsTheSource) {
   converter().allowLoss = true;  // Czech letters are not all Western
   backend.modalScript.push_back([this](Window&) {
     EXPECT_EQ(NSPopupButtonVellixEnc::tagOfSelectedItem(*ui->dialogs.askEncWinEncMenu), 17);
-    headless(ui->dialogs.askEncWinEncMenu).pickTag(16);
+    pickTag(inMemory(ui->dialogs.askEncWinEncMenu), 16);
     ui->askEncGoButton->sendAction();
   });
   convert(copyFixture("story-cp1250.txt", "story.txt"));
@@ -117,7 +117,7 @@ TEST_F(ConvertTest, StoppingAtTheQuestionWritesNothingAndTheGroupGoesOn) {
 
 TEST_F(ConvertTest, AnUndecidableGuessProposesTheGroupsBasicEncoding) {
   // A byte no Central European letter claims makes the guess undecidable.
-  auto guesser = EncGuesser::initWithLangGroup(1, 1);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
   std::string undecidable;
   for (int b = 0x80; b <= 0xFF && undecidable.empty(); ++b) {
     const std::string sample(8, static_cast<char>(b));
@@ -174,7 +174,7 @@ TEST_F(ConvertTest, NewDatabasesGoToHotSyncManagerWhenAsked) {
 TEST_F(ConvertTest, ProgressCountsRecordsAndTurnsTheSession) {
   launch(settings({{"Compress", true}}));
   convert(writeFile("long.txt", std::string(3 * 4096 + 10, 'a')));
-  const auto& progress = headless(ui->converter.convertProgress);
+  const auto& progress = inMemory(ui->converter.convertProgress);
   EXPECT_FALSE(progress.indeterminate);
   EXPECT_EQ(progress.maxValue, 4);
   EXPECT_GE(backend.modalSessionRuns, 2 + 4);
@@ -393,8 +393,8 @@ TEST_F(LossTest, ADatabaseIntoATextEncodingThatLacksItsLettersAndTheInfoPanelAsk
   // The information panel's Convert asks the same.
   backend.alerts.clear();
   ASSERT_TRUE(converter().getInfoForFile(database));
-  headless(converter().targetFmtMenu).pickTag(2);
-  headless(converter().targetEncMenu).pickTag(10);
+  pickTag(inMemory(converter().targetFmtMenu), 2);
+  pickTag(inMemory(converter().targetEncMenu), 10);
   ui->convertButton->sendAction();
   ASSERT_EQ(backend.alerts.size(), 1u);
   EXPECT_NE(backend.alerts[0].title.find(u"cannot be written in Western"), std::u16string::npos);

@@ -109,7 +109,7 @@ TEST_F(ConverterServicesTest, DonateBeepsOnceWhenNoBrowserCanOpenThePage) {
   fs::create_directories(empty);
   env.set("PATH", empty);
   DesktopWorkspace desktop;
-  Converter converter(Converter::Services{&backend, &desktop, &openPanel, nullptr});
+  Converter converter(Converter::Environment{&backend, &desktop, &openPanel, nullptr});
   converter.donate(nullptr);
   EXPECT_EQ(backend.beepCount, 1);
   EXPECT_TRUE(logged.empty());

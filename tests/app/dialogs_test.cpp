@@ -15,7 +15,7 @@ class DialogsTest : public AppFixture {
  protected:
   void SetUp() override { launch(); }
   Dialogs& d() { return ui->dialogs; }
-  MemoryPopUpButton& menu() { return headless(d().askEncWinEncMenu); }
+  MemoryPopUpButton& menu() { return inMemory(d().askEncWinEncMenu); }
   // Runs the question, answering it with `answer` in the window.
   VLXEnc ask(VLXType type, VLXEnc enc, int32_t prob, std::function<void()> answer) {
     backend.modalScript.push_back([answer](Window&) { answer(); });
@@ -38,12 +38,12 @@ TEST_F(DialogsTest, TheMenuListsTheFilesSideWithoutPlainASCII) {
 TEST_F(DialogsTest, Answers) {
   EXPECT_EQ(ask(VLXTypeText, 17, 40, [this] { ui->askEncGoButton->sendAction(); }), 17);
   EXPECT_EQ(ask(VLXTypeText, 17, 40, [this] {
-              menu().pickTag(16);
+              pickTag(menu(), 16);
               ui->askEncGoButton->sendAction();
             }),
             16);
   EXPECT_EQ(ask(VLXTypeText, 17, 40, [this] {
-              menu().pickTag(16);
+              pickTag(menu(), 16);
               ui->askEncStopButton->sendAction();
             }),
             0);
@@ -74,9 +74,9 @@ TEST_F(DialogsTest, ThePreviewShowsTheTextInTheSelectedEncoding) {
   std::u16string proposed, picked, again;
   backend.modalScript.push_back([&](Window&) {
     proposed = d().askEncWinPreviewField->stringValue();
-    menu().pickTag(16);  // Central European - ISO: the same letters elsewhere
+    pickTag(menu(), 16);  // Central European - ISO: the same letters elsewhere
     picked = d().askEncWinPreviewField->stringValue();
-    menu().pickTag(17);
+    pickTag(menu(), 17);
     again = d().askEncWinPreviewField->stringValue();
     ui->askEncGoButton->sendAction();
   });

@@ -108,16 +108,16 @@ TEST_F(InfoTest, UnsupportedAndFailedFilesLeaveThePanelsFile) {
 TEST_F(InfoTest, TargetControls) {
   ASSERT_TRUE(c().getInfoForFile(writeFile("notes.txt", "text")));
   // 17 exists on both sides and survives a change of format; UTF-8 does not.
-  headless(c().targetFmtMenu).pickTag(2);
+  pickTag(inMemory(c().targetFmtMenu), 2);
   EXPECT_EQ(NSPopupButtonVellixEnc::tagOfSelectedItem(*c().targetEncMenu), 17);
   EXPECT_NE(NSPopupButtonVellixEnc::indexOfItemWithTag(*c().targetEncMenu, 169), -1);
-  headless(c().targetEncMenu).pickTag(169);
-  headless(c().targetFmtMenu).pickTag(1);
+  pickTag(inMemory(c().targetEncMenu), 169);
+  pickTag(inMemory(c().targetFmtMenu), 1);
   EXPECT_EQ(NSPopupButtonVellixEnc::tagOfSelectedItem(*c().targetEncMenu), 17);  // the preference
   EXPECT_EQ(NSPopupButtonVellixEnc::indexOfItemWithTag(*c().targetEncMenu, 169), -1);
 
-  headless(c().targetFmtMenu).pickTag(2);
-  headless(c().targetEncMenu).pickTag(169);
+  pickTag(inMemory(c().targetFmtMenu), 2);
+  pickTag(inMemory(c().targetEncMenu), 169);
   ui->convertButton->sendAction();
   EXPECT_EQ(readFile(files + "/notes (UTF-8).txt"), "text");
   EXPECT_TRUE(ui->infoWindow->isVisible());
@@ -145,7 +145,7 @@ TEST_F(InfoTest, DroppedFilesAndClosing) {
 }
 
 TEST_F(InfoTest, AnUndecidableGuessShowsNoPercentage) {
-  auto guesser = EncGuesser::initWithLangGroup(1, 1);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
   for (int b = 0x80; b <= 0xFF; ++b) {
     const std::string sample(8, static_cast<char>(b));
     if (guesser->encodingOfString(reinterpret_cast<const uint8_t*>(sample.data()), 8, 0, nullptr) != -2) continue;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/encoding_ids.h"
+
 namespace {
+
+using namespace vlx::testing;
 
 std::string appended(const std::string& path, VLXEnc enc, const char* ext) {
   char buffer[kPathBufferSize];
@@ -22,21 +26,21 @@ TEST(OutputName, WorkedExamples) {
     const char* ext;
     const char* result;
   } cases[] = {
-      {"/Books/Book.txt", 17, "pdb", "/Books/Book (Win-CE).pdb"},
-      {"/Books/Book (ISO-CE).txt", 17, "txt", "/Books/Book (Win-CE).txt"},
-      {"/Books/Book (ISO-CE).pdb", 168, "txt", "/Books/Book (UTF-16).txt"},
-      {"/Books/Book (Notes).txt", 17, "pdb", "/Books/Book (Notes) (Win-CE).pdb"},
-      {"/Books/Book (ISO-CE) old.txt", 17, "pdb", "/Books/Book (ISO-CE) old (Win-CE).pdb"},
-      {"/Books/Book(ISO-CE).txt", 17, "txt", "/Books/Book(ISO-CE) (Win-CE).txt"},
-      {"/Books/letter.rtfd", 168, "txt", "/Books/letter (UTF-16).txt"},
-      {"/Books/archive.tar.gz", 10, "pdb", "/Books/archive.tar (Win-W).pdb"},
-      {"/Books/README", 10, "txt", "/Books/README (Win-W).txt"},
-      {"/Books/.profile", 10, "txt", "/Books/.profile (Win-W).txt"},
-      {"/Books.old/notes", 10, "pdb", "/Books.old/notes (Win-W).pdb"},
-      {"/Books/Chapter (1).txt", 17, "pdb", "/Books/Chapter (Win-CE).pdb"},
-      {"/Books/Chapter (12).txt", 17, "pdb", "/Books/Chapter (12) (Win-CE).pdb"},
-      {"Book.txt", 17, "pdb", "Book (Win-CE).pdb"},
-      {"/Books/Book (Win-CE)", 16, "txt", "/Books/Book (ISO-CE).txt"},
+      {"/Books/Book.txt", kEncWinCE, "pdb", "/Books/Book (Win-CE).pdb"},
+      {"/Books/Book (ISO-CE).txt", kEncWinCE, "txt", "/Books/Book (Win-CE).txt"},
+      {"/Books/Book (ISO-CE).pdb", VLXEncUTF16, "txt", "/Books/Book (UTF-16).txt"},
+      {"/Books/Book (Notes).txt", kEncWinCE, "pdb", "/Books/Book (Notes) (Win-CE).pdb"},
+      {"/Books/Book (ISO-CE) old.txt", kEncWinCE, "pdb", "/Books/Book (ISO-CE) old (Win-CE).pdb"},
+      {"/Books/Book(ISO-CE).txt", kEncWinCE, "txt", "/Books/Book(ISO-CE) (Win-CE).txt"},
+      {"/Books/letter.rtfd", VLXEncUTF16, "txt", "/Books/letter (UTF-16).txt"},
+      {"/Books/archive.tar.gz", VLXEncWinWestern, "pdb", "/Books/archive.tar (Win-W).pdb"},
+      {"/Books/README", VLXEncWinWestern, "txt", "/Books/README (Win-W).txt"},
+      {"/Books/.profile", VLXEncWinWestern, "txt", "/Books/.profile (Win-W).txt"},
+      {"/Books.old/notes", VLXEncWinWestern, "pdb", "/Books.old/notes (Win-W).pdb"},
+      {"/Books/Chapter (1).txt", kEncWinCE, "pdb", "/Books/Chapter (Win-CE).pdb"},
+      {"/Books/Chapter (12).txt", kEncWinCE, "pdb", "/Books/Chapter (12) (Win-CE).pdb"},
+      {"Book.txt", kEncWinCE, "pdb", "Book (Win-CE).pdb"},
+      {"/Books/Book (Win-CE)", kEncISOCE, "txt", "/Books/Book (ISO-CE).txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(appended(c.path, c.enc, c.ext), c.result) << c.path;
 }

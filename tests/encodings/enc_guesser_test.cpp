@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "encodings/utf8_text_internal.h"
+#include "tests/support/encoding_ids.h"
 
 namespace {
+
+using namespace vlx::testing;
 
 std::vector<uint8_t> repeat(std::vector<uint8_t> head, uint8_t byte, size_t times) {
   head.insert(head.end(), times, byte);
@@ -31,39 +34,39 @@ struct GuessCase {
 
 TEST(EncGuesser, Guesses) {
   const GuessCase cases[] = {
-      {"empty sample", 1, 1, {}, 0, 8, 100},
-      {"empty sample without candidates", 0, 2, {}, 0, 8, 100},
-      {"no candidates", 0, 2, {'a', 0xE9}, 0, -2, 0},
-      {"undefined group", 7, 1, {0xE9}, 0, -2, 0},
-      {"only Windows-1250 knows s caron", 1, 2, {0x9A}, 0, 17, 100},
-      {"stripped bytes shrink the index", 1, 2, {0x9A}, 99, 17, 10},
-      {"tie goes to the earlier candidate", 1, 1, {0xE1}, 0, 10, 100},
-      {"ISO before Windows in Western groups", 2, 1, {0xE4, 0xE5}, 0, 9, 100},
-      {"Mac Roman umlauts", 3, 1, {'a', 0x8A, 0x9A, 0x9F}, 0, 11, 100},
-      {"UTF-8 a acute", 1, 1, {0xC3, 0xA1}, 0, 169, 100},
-      {"unclaimed byte, several candidates", 2, 1, {0xA9}, 0, -2, 0},
-      {"unclaimed byte, one candidate", 2, 2, {0xA9}, 0, 10, 100},
-      {"plain ASCII", 1, 1, {'a', 'b', 'c'}, 0, 8, 100},
-      {"plain ASCII, single encoding group", 256 + 17, 1, {'a', 'b'}, 0, 17, 100},
-      {"high bytes, single encoding group", 256 + 17, 1, {0x9A, 0xE8}, 0, 17, 100},
-      {"single encoding group on the handheld", 256 + 17, 2, {0x9A}, 0, -2, 0},
-      {"UTF-16 byte order mark", 1, 1, {0xFE, 0xFF, 0, 'a'}, 0, 168, 100},
-      {"no byte order mark on the handheld", 2, 2, {0xFE, 0xFF}, 0, 10, 100},
-      {"little-endian mark is scored", 3, 1, {0xFF, 0xFE}, 0, -2, 0},
-      {"a lone FE is no mark", 3, 1, {0xFE}, 0, -2, 0},
+      {"empty sample", VLXLangGroupCE, VLXPlatformComputer, {}, 0, VLXEncASCII, 100},
+      {"empty sample without candidates", VLXLangGroupGeneric, VLXPlatformPalm, {}, 0, VLXEncASCII, 100},
+      {"no candidates", VLXLangGroupGeneric, VLXPlatformPalm, {'a', 0xE9}, 0, VLXEncCannotGuess, 0},
+      {"undefined group", 7, VLXPlatformComputer, {0xE9}, 0, VLXEncCannotGuess, 0},
+      {"only Windows-1250 knows s caron", VLXLangGroupCE, VLXPlatformPalm, {0x9A}, 0, kEncWinCE, 100},
+      {"stripped bytes shrink the index", VLXLangGroupCE, VLXPlatformPalm, {0x9A}, 99, kEncWinCE, 10},
+      {"tie goes to the earlier candidate", VLXLangGroupCE, VLXPlatformComputer, {0xE1}, 0, VLXEncWinWestern, 100},
+      {"ISO before Windows in Western groups", VLXLangGroupNordic, VLXPlatformComputer, {0xE4, 0xE5}, 0, kEncISOW, 100},
+      {"Mac Roman umlauts", VLXLangGroupGerman, VLXPlatformComputer, {'a', 0x8A, 0x9A, 0x9F}, 0, VLXEncMacWestern, 100},
+      {"UTF-8 a acute", VLXLangGroupCE, VLXPlatformComputer, {0xC3, 0xA1}, 0, VLXEncUTF8, 100},
+      {"unclaimed byte, several candidates", VLXLangGroupNordic, VLXPlatformComputer, {0xA9}, 0, VLXEncCannotGuess, 0},
+      {"unclaimed byte, one candidate", VLXLangGroupNordic, VLXPlatformPalm, {0xA9}, 0, VLXEncWinWestern, 100},
+      {"plain ASCII", VLXLangGroupCE, VLXPlatformComputer, {'a', 'b', 'c'}, 0, VLXEncASCII, 100},
+      {"plain ASCII, single encoding group", singleEncGroup(kEncWinCE), VLXPlatformComputer, {'a', 'b'}, 0, kEncWinCE, 100},
+      {"high bytes, single encoding group", singleEncGroup(kEncWinCE), VLXPlatformComputer, {0x9A, 0xE8}, 0, kEncWinCE, 100},
+      {"single encoding group on the handheld", singleEncGroup(kEncWinCE), VLXPlatformPalm, {0x9A}, 0, VLXEncCannotGuess, 0},
+      {"UTF-16 byte order mark", VLXLangGroupCE, VLXPlatformComputer, {0xFE, 0xFF, 0, 'a'}, 0, VLXEncUTF16, 100},
+      {"no byte order mark on the handheld", VLXLangGroupNordic, VLXPlatformPalm, {0xFE, 0xFF}, 0, VLXEncWinWestern, 100},
+      {"little-endian mark is scored", VLXLangGroupGerman, VLXPlatformComputer, {0xFF, 0xFE}, 0, VLXEncCannotGuess, 0},
+      {"a lone FE is no mark", VLXLangGroupGerman, VLXPlatformComputer, {0xFE}, 0, VLXEncCannotGuess, 0},
       // Windows-1250 s caron once, ISO-8859-2 capital S caron (copyright sign
       // in 1250) twenty times: 17 wins 100 to 20, penalised 20 x 90.
-      {"penalty of bytes other candidates claim", 1, 1, repeat({0x9A}, 0xA9, 20), 0, 17, 52},
+      {"penalty of bytes other candidates claim", VLXLangGroupCE, VLXPlatformComputer, repeat({0x9A}, 0xA9, 20), 0, kEncWinCE, 52},
       // U = 90 from C3 A4; 90 capitals U-umlaut give Windows 90: the candidate
       // wins the tie with UTF-8.
-      {"candidate wins a tie with UTF-8", 3, 2, repeat({0xC3, 0xA4}, 0xDC, 90), 0, 10, 100},
+      {"candidate wins a tie with UTF-8", VLXLangGroupGerman, VLXPlatformPalm, repeat({0xC3, 0xA4}, 0xDC, 90), 0, VLXEncWinWestern, 100},
       // One capital fewer: UTF-8 wins, penalised by every other high byte
       // (A4 and 89 x DC): 90 x 1000 / (90 + 8100).
-      {"UTF-8 wins over a lower score", 3, 2, repeat({0xC3, 0xA4}, 0xDC, 89), 0, 169, 10},
-      {"lead byte followed by ASCII", 1, 1, {0xC3, 'a'}, 0, -2, 0},
+      {"UTF-8 wins over a lower score", VLXLangGroupGerman, VLXPlatformPalm, repeat({0xC3, 0xA4}, 0xDC, 89), 0, VLXEncUTF8, 10},
+      {"lead byte followed by ASCII", VLXLangGroupCE, VLXPlatformComputer, {0xC3, 'a'}, 0, VLXEncCannotGuess, 0},
       // The Cyrillic candidates: only KOI8-R reads these as small letters.
-      {"KOI8-R", 6, 1, {0xCF, 0xC5, 0xC9, 0xCE, 0xC1}, 0, 37, 100},
-      {"Windows-1251", 6, 2, {0xEE, 0xE5, 0xE8, 0xED, 0xE0, 0xFF}, 0, 33, 100},
+      {"KOI8-R", VLXLangGroupCyrillic, VLXPlatformComputer, {0xCF, 0xC5, 0xC9, 0xCE, 0xC1}, 0, kEncKOIR, 100},
+      {"Windows-1251", VLXLangGroupCyrillic, VLXPlatformPalm, {0xEE, 0xE5, 0xE8, 0xED, 0xE0, 0xFF}, 0, kEncWinCy, 100},
   };
   for (const auto& c : cases) {
     auto guesser = EncGuesser::initWithLangGroup(c.group, c.platform);
@@ -78,7 +81,7 @@ TEST(EncGuesser, Guesses) {
 }
 
 TEST(EncGuesser, LeadByteAtTheEndIsCountedButAddsNothing) {
-  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformPalm);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformPalm);
   ASSERT_TRUE(guesser);
   // C5 is a capital of 16, 17 and 18: counted in the histogram even as the
   // sample's last byte, while it adds nothing to the UTF-8 sums.
@@ -91,7 +94,7 @@ TEST(EncGuesser, LeadByteAtTheEndIsCountedButAddsNothing) {
 }
 
 TEST(EncGuesser, ProbabilityIndexWithHugeStrippedCounts) {
-  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformPalm);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformPalm);
   ASSERT_TRUE(guesser);
   const uint8_t sample[] = {0x9A, 0x9A};
   // L + A would wrap to 0 or 1 in 32 bits (a division by zero, or F = 2000
@@ -112,7 +115,7 @@ TEST(EncGuesser, ProbabilityIndexWithHugeStrippedCounts) {
 
 TEST(EncGuesser, FullSizeSampleStaysExact) {
   // 1024 bytes of the heaviest letter: S * F = 1024 * 100 * 1000 fits 32 bits.
-  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformComputer);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
   ASSERT_TRUE(guesser);
   std::vector<uint8_t> sample(1024, 0x9A);
   int32_t prob = -1;
@@ -127,7 +130,7 @@ TEST(EncGuesser, FullSizeSampleStaysExact) {
 }
 
 TEST(EncGuesser, NullIndexAndRepeatedCalls) {
-  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformComputer);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
   ASSERT_TRUE(guesser);
   const uint8_t cp1250[] = {0x9A, 0x9D};
   const uint8_t iso[] = {0xB9, 0xBB};
@@ -139,7 +142,7 @@ TEST(EncGuesser, NullIndexAndRepeatedCalls) {
 }
 
 TEST(EncGuesser, WeightsAndCandidates) {
-  auto guesser = EncGuesser::initWithLangGroup(2, VLXPlatformComputer);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupNordic, VLXPlatformComputer);
   ASSERT_TRUE(guesser);
   ASSERT_EQ(guesser->encCount(), 3u);
   EXPECT_EQ(guesser->encAt(0), 9);
@@ -149,7 +152,7 @@ TEST(EncGuesser, WeightsAndCandidates) {
   EXPECT_EQ(guesser->weightAt(0, 0xC5), 1);
   EXPECT_EQ(guesser->weightAt(1, 0xE5), 0);
   EXPECT_EQ(guesser->weightAt(1, 0x8C), 100);
-  auto palm = EncGuesser::initWithLangGroup(2, VLXPlatformPalm);
+  auto palm = EncGuesser::initWithLangGroup(VLXLangGroupNordic, VLXPlatformPalm);
   ASSERT_TRUE(palm);
   ASSERT_EQ(palm->encCount(), 1u);
   EXPECT_EQ(palm->encAt(0), 10);

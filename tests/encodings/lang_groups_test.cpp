@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/encoding_ids.h"
+
 namespace {
+
+using namespace vlx::testing;
 
 struct CountCase {
   VLXLangGroup group;
@@ -20,11 +24,18 @@ struct CountCase {
 
 TEST(LangGroups, CandidateCounts) {
   const CountCase cases[] = {
-      {0, 1, 1},     {0, 2, 0},   {1, 1, 4},     {1, 2, 4},   {2, 1, 3},    {2, 2, 1},
-      {3, 0, 3},     {5, 2, 1},   {6, 1, 5},     {6, 2, 5},   {256 + 17, 1, 1},
-      {256 + 17, 2, 0}, {511, 1, 1}, {511, 2, 0},
+      {VLXLangGroupGeneric, VLXPlatformComputer, 1}, {VLXLangGroupGeneric, VLXPlatformPalm, 0},
+      {VLXLangGroupCE, VLXPlatformComputer, 4}, {VLXLangGroupCE, VLXPlatformPalm, 4},
+      {VLXLangGroupNordic, VLXPlatformComputer, 3}, {VLXLangGroupNordic, VLXPlatformPalm, 1},
+      {VLXLangGroupGerman, VLXPlatformAny, 3}, {VLXLangGroupSpanishPortuguese, VLXPlatformPalm, 1},
+      {VLXLangGroupCyrillic, VLXPlatformComputer, 5}, {VLXLangGroupCyrillic, VLXPlatformPalm, 5},
+      {singleEncGroup(kEncWinCE), VLXPlatformComputer, 1},
+      {singleEncGroup(kEncWinCE), VLXPlatformPalm, 0},
+      {singleEncGroup(255), VLXPlatformComputer, 1},
+      {singleEncGroup(255), VLXPlatformPalm, 0},
       // Undefined groups have no candidates.
-      {7, 1, 0},     {-1, 1, 0},  {255, 1, 0},   {512, 1, 0}, {INT32_MIN, 2, 0},
+      {7, VLXPlatformComputer, 0}, {-1, VLXPlatformComputer, 0}, {255, VLXPlatformComputer, 0},
+      {512, VLXPlatformComputer, 0}, {INT32_MIN, VLXPlatformPalm, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VLXLangGroupEncCount(c.group, c.platform), c.count)
@@ -41,22 +52,43 @@ struct EncCase {
 
 TEST(LangGroups, CandidatesInOrder) {
   const EncCase cases[] = {
-      {0, 1, 0, 1},
-      {1, 1, 0, 10}, {1, 1, 1, 16}, {1, 1, 2, 17}, {1, 1, 3, 18},
-      {1, 2, 0, 10}, {1, 2, 3, 18},
-      {2, 1, 0, 9},  {2, 1, 1, 11}, {2, 1, 2, 10}, {2, 2, 0, 10},
-      {4, 0, 1, 11}, {5, 2, 0, 10},
-      {6, 1, 0, 32}, {6, 1, 1, 33}, {6, 1, 2, 34}, {6, 1, 3, 36}, {6, 1, 4, 37},
-      {6, 2, 4, 37},
+      {VLXLangGroupGeneric, VLXPlatformComputer, 0, 1},
+      {VLXLangGroupCE, VLXPlatformComputer, 0, VLXEncWinWestern},
+      {VLXLangGroupCE, VLXPlatformComputer, 1, kEncISOCE},
+      {VLXLangGroupCE, VLXPlatformComputer, 2, kEncWinCE},
+      {VLXLangGroupCE, VLXPlatformComputer, 3, kEncMacCE},
+      {VLXLangGroupCE, VLXPlatformPalm, 0, VLXEncWinWestern}, {VLXLangGroupCE, VLXPlatformPalm, 3, kEncMacCE},
+      {VLXLangGroupNordic, VLXPlatformComputer, 0, kEncISOW},
+      {VLXLangGroupNordic, VLXPlatformComputer, 1, VLXEncMacWestern},
+      {VLXLangGroupNordic, VLXPlatformComputer, 2, VLXEncWinWestern},
+      {VLXLangGroupNordic, VLXPlatformPalm, 0, VLXEncWinWestern},
+      {VLXLangGroupFrench, VLXPlatformAny, 1, VLXEncMacWestern},
+      {VLXLangGroupSpanishPortuguese, VLXPlatformPalm, 0, VLXEncWinWestern},
+      {VLXLangGroupCyrillic, VLXPlatformComputer, 0, kEncISOCy},
+      {VLXLangGroupCyrillic, VLXPlatformComputer, 1, kEncWinCy},
+      {VLXLangGroupCyrillic, VLXPlatformComputer, 2, kEncMacCy},
+      {VLXLangGroupCyrillic, VLXPlatformComputer, 3, kEncDOSCy},
+      {VLXLangGroupCyrillic, VLXPlatformComputer, 4, kEncKOIR},
+      {VLXLangGroupCyrillic, VLXPlatformPalm, 4, kEncKOIR},
       // Single-encoding groups ignore the index; computer-only encodings
       // become "Western - Windows/Palm" on the handheld.
-      {256 + 11, 1, 0, 11}, {256 + 11, 2, 0, 10}, {256 + 17, 1, 0, 17},
-      {256 + 17, 2, 0, 17}, {256 + 9, 2, 0, 10}, {256 + 33, 2, 5, 33},
+      {singleEncGroup(VLXEncMacWestern), VLXPlatformComputer, 0, VLXEncMacWestern},
+      {singleEncGroup(VLXEncMacWestern), VLXPlatformPalm, 0, VLXEncWinWestern},
+      {singleEncGroup(kEncWinCE), VLXPlatformComputer, 0, kEncWinCE},
+      {singleEncGroup(kEncWinCE), VLXPlatformPalm, 0, kEncWinCE},
+      {singleEncGroup(kEncISOW), VLXPlatformPalm, 0, VLXEncWinWestern},
+      {singleEncGroup(kEncWinCy), VLXPlatformPalm, 5, kEncWinCy},
       // The basic index of group 0 on the handheld: no encoding.
-      {0, 2, 0, 0},
+      {VLXLangGroupGeneric, VLXPlatformPalm, 0, VLXEncNone},
       // Outside the tables: no encoding, nothing read past a list.
-      {0, 1, 1, 0},  {1, 1, 4, 0},  {2, 2, 1, 0},  {2, 2, 2, 0}, {6, 2, 5, 0},
-      {2, 1, UINT32_MAX, 0}, {7, 1, 0, 0}, {-5, 2, 0, 0}, {512, 1, 0, 0},
+      {VLXLangGroupGeneric, VLXPlatformComputer, 1, VLXEncNone},
+      {VLXLangGroupCE, VLXPlatformComputer, 4, VLXEncNone},
+      {VLXLangGroupNordic, VLXPlatformPalm, 1, VLXEncNone},
+      {VLXLangGroupNordic, VLXPlatformPalm, 2, VLXEncNone},
+      {VLXLangGroupCyrillic, VLXPlatformPalm, 5, VLXEncNone},
+      {VLXLangGroupNordic, VLXPlatformComputer, UINT32_MAX, VLXEncNone},
+      {7, VLXPlatformComputer, 0, VLXEncNone}, {-5, VLXPlatformPalm, 0, VLXEncNone},
+      {512, VLXPlatformComputer, 0, VLXEncNone},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VLXLangGroupEnc(c.group, c.platform, c.index), c.enc)
@@ -66,8 +98,12 @@ TEST(LangGroups, CandidatesInOrder) {
 
 TEST(LangGroups, BasicEncodings) {
   const std::pair<VLXLangGroup, VLXEnc> cases[] = {
-      {0, 0}, {1, 17}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 33},
-      {256 + 17, 17}, {256 + 11, 10}, {256 + 8, 8},
+      {VLXLangGroupGeneric, VLXEncNone}, {VLXLangGroupCE, kEncWinCE}, {VLXLangGroupNordic, VLXEncWinWestern},
+      {VLXLangGroupGerman, VLXEncWinWestern}, {VLXLangGroupFrench, VLXEncWinWestern},
+      {VLXLangGroupSpanishPortuguese, VLXEncWinWestern}, {VLXLangGroupCyrillic, kEncWinCy},
+      {singleEncGroup(kEncWinCE), kEncWinCE},
+      {singleEncGroup(VLXEncMacWestern), VLXEncWinWestern},
+      {singleEncGroup(VLXEncASCII), VLXEncASCII},
   };
   for (const auto& [group, enc] : cases) {
     EXPECT_EQ(VLXLangGroupEnc(group, VLXPlatformPalm, VLXLangGroupEncBasicIdx(group)), enc)
@@ -136,18 +172,18 @@ TEST(LangGroups, ByteListsAreTheLettersInEachEncoding) {
     std::u16string small, capitals;
   };
   const Letters groups[] = {
-      {1, u"áčďéíňóšťúýžřěůäôŕĺľ", u"ÁČĎÉÍŇÓŠŤÚÝŽŘĚŮÄÔŔĹĽ"},
-      {2, u"åäæöø", u"ÅÄÆÖØ"},
-      {3, u"äöüß", u"ÄÖÜ"},
-      {4, u"àâçèéê", u"ÀÂÇÈÉÊ"},
-      {5, u"áãçéêíñóôõúü", u"ÁÃÇÉÊÍÑÓÔÕÚÜ"},
-      {6, u"оеинатрсвлмкдпуяыьгз", u"ОЕИНАТРСВЛМКДПУЯЫЬГЗ"},
+      {VLXLangGroupCE, u"áčďéíňóšťúýžřěůäôŕĺľ", u"ÁČĎÉÍŇÓŠŤÚÝŽŘĚŮÄÔŔĹĽ"},
+      {VLXLangGroupNordic, u"åäæöø", u"ÅÄÆÖØ"},
+      {VLXLangGroupGerman, u"äöüß", u"ÄÖÜ"},
+      {VLXLangGroupFrench, u"àâçèéê", u"ÀÂÇÈÉÊ"},
+      {VLXLangGroupSpanishPortuguese, u"áãçéêíñóôõúü", u"ÁÃÇÉÊÍÑÓÔÕÚÜ"},
+      {VLXLangGroupCyrillic, u"оеинатрсвлмкдпуяыьгз", u"ОЕИНАТРСВЛМКДПУЯЫЬГЗ"},
   };
   const std::pair<VLXEnc, const char*> icuNames[] = {
-      {9, "ISO-8859-1"},     {10, "windows-1252"},   {11, "macintosh"},
-      {16, "ISO-8859-2"},    {17, "windows-1250"},   {18, "x-mac-ce"},
-      {32, "ISO-8859-5"},    {33, "windows-1251"},   {34, "x-mac-cyrillic"},
-      {36, "ibm-866"},       {37, "KOI8-R"},
+      {kEncISOW, "ISO-8859-1"},     {VLXEncWinWestern, "windows-1252"},   {VLXEncMacWestern, "macintosh"},
+      {kEncISOCE, "ISO-8859-2"},    {kEncWinCE, "windows-1250"},   {kEncMacCE, "x-mac-ce"},
+      {kEncISOCy, "ISO-8859-5"},    {kEncWinCy, "windows-1251"},   {kEncMacCy, "x-mac-cyrillic"},
+      {kEncDOSCy, "ibm-866"},       {kEncKOIR, "KOI8-R"},
   };
   for (const auto& g : groups) {
     for (uint32_t i = 0; i < VLXLangGroupEncCount(g.group, VLXPlatformComputer); ++i) {

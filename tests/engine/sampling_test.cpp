@@ -286,7 +286,7 @@ TEST(DocSample, OtherProgramsDatabases) {
     EXPECT_GE(chars, length) << name;
     for (uint32_t k = 0; k < length; ++k) ASSERT_GE(buffer[k], 0x80) << name;
     fclose(f);
-    auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformPalm);
+    auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformPalm);
     ASSERT_TRUE(guesser);
     int32_t prob = -1;
     EXPECT_EQ(guesser->encodingOfString(buffer, length, chars - length, &prob), 17) << name;
@@ -302,7 +302,7 @@ TEST(TxtSample, OtherProgramsText) {
   ASSERT_EQ(txtSample(f, buffer, &length), 0);
   EXPECT_EQ(length, sizeof buffer);
   fclose(f);
-  auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformComputer);
+  auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformComputer);
   ASSERT_TRUE(guesser);
   int32_t prob = -1;
   EXPECT_EQ(guesser->encodingOfString(buffer, length, 0, &prob), 17);

@@ -44,7 +44,7 @@ Outcome roundTrip(const Bytes& text, VLXEnc source, VLXEnc target) {
   uint32_t length = sizeof sample, chars = 0;
   if (docHeaders(f, &dbHeader, &docHeader) == 0 &&
       docSample(f, &dbHeader, &docHeader, sample, &length, &chars) == 0) {
-    auto guesser = EncGuesser::initWithLangGroup(1, VLXPlatformPalm);
+    auto guesser = EncGuesser::initWithLangGroup(VLXLangGroupCE, VLXPlatformPalm);
     if (guesser) o.guess = guesser->encodingOfString(sample, length, chars, nullptr);
   }
   std::fclose(f);

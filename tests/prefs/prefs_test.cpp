@@ -9,10 +9,12 @@
 
 #include "encodings/zentra.h"
 #include "prefs/domain.h"
+#include "tests/support/encoding_ids.h"
 #include "tests/support/temp_config_home.h"
 
 namespace {
 
+using namespace vlx::testing;
 using vlx::DefaultsArray;
 using vlx::DefaultsDictionary;
 using vlx::DefaultsValue;
@@ -92,9 +94,9 @@ TEST_F(PrefsTest, MigratesTheOldTargetEncoding) {
     int old;
     VLXEnc vellix, text;
   } cases[] = {
-      {6, 0, 168},    // no current encoding: follow the Zentra tool, UTF-16 for text
-      {4, 10, 168},   // Western - Windows/Palm: UTF-16 for text
-      {1, 16, 16},    // Central European ISO for both
+      {6, VLXEncNone, VLXEncUTF16},        // no current encoding: follow the Zentra tool, UTF-16 for text
+      {4, VLXEncWinWestern, VLXEncUTF16},  // Western - Windows/Palm: UTF-16 for text
+      {1, kEncISOCE, kEncISOCE},           // Central European ISO for both
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.old);

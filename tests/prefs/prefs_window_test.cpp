@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_fixture.h"
+#include "tests/support/encoding_ids.h"
 #include "toolkit/popup_tag_additions.h"
 
 namespace vlx::testing {
@@ -60,12 +61,12 @@ TEST_F(PrefsWindowTest, TheThresholdIsClampedAndShownAsAPercentage) {
 TEST_F(PrefsWindowTest, RevertRestoresAndStoresEveryValueOfTheOpening) {
   launch({{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}});
   open();
-  headless(p().targetFormatMenu).pickTag(2);
+  pickTag(inMemory(p().targetFormatMenu), 2);
   box(p().compressSmallestButton).click();
   EXPECT_TRUE(other.boolForKey("CompressSmallest"));
   box(p().compressButton).click();
   EXPECT_FALSE(p().compressSmallestButton->isEnabled());
-  headless(p().targetEncodingTMenu).pickTag(168);
+  pickTag(inMemory(p().targetEncodingTMenu), 168);
   // Opening again while shown does not refresh what Revert goes back to.
   open();
   p().revertButton->sendAction();
@@ -88,7 +89,7 @@ TEST_F(PrefsWindowTest, RevertRestoresAndStoresEveryValueOfTheOpening) {
 TEST_F(PrefsWindowTest, GuessingTheVellixSourceNeedsALanguageGroup) {
   launch();  // the generic group
   open();
-  headless(p().sourceEncodingPMenu).pickTag(0);
+  pickTag(inMemory(p().sourceEncodingPMenu), 0);
   ASSERT_EQ(backend.sheetAlerts.size(), 1u);
   EXPECT_EQ(backend.sheetAlerts[0].title, u"Unable to guess Vellix encoding with current settings.");
   EXPECT_EQ(backend.sheetAlerts[0].window, ui->prefsWindow);
@@ -101,7 +102,7 @@ TEST_F(PrefsWindowTest, GuessingTheVellixSourceNeedsALanguageGroup) {
 TEST_F(PrefsWindowTest, ChoosingTheGenericGroupWhileGuessingTheVellixSource) {
   launch({{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}, {"SourceVellixEncoding", int64_t{0}}});
   open();
-  headless(p().langGroupMenu).pickTag(0);
+  pickTag(inMemory(p().langGroupMenu), 0);
   ASSERT_EQ(backend.sheetAlerts.size(), 1u);
   EXPECT_EQ(tagOfSelectedItem(*p().sourceEncodingPMenu), 10);
   EXPECT_EQ(stored("SourceVellixEncoding"), 10);
@@ -127,14 +128,14 @@ TEST_F(PrefsWindowTest, TheGenericEncodingSheet) {
 TEST_F(PrefsWindowTest, TheZentraItem) {
   launch({{"VersionID", int64_t{19}}, {"TargetVellixEncoding", int64_t{17}}});
   open();
-  headless(p().targetEncodingPMenu).pickTag(0);  // the tool is not set up
+  pickTag(inMemory(p().targetEncodingPMenu), 0);  // the tool is not set up
   EXPECT_EQ(alertTitles(), std::vector<std::u16string>{u"The Zentra preferences couldn't be found."});
   EXPECT_EQ(stored("TargetVellixEncoding"), 17);
   EXPECT_EQ(tagOfSelectedItem(*p().targetEncodingPMenu), 17);
   EXPECT_FALSE(p().revertButton->isEnabled());
 
   setZentra(33);
-  headless(p().targetEncodingPMenu).pickTag(0);
+  pickTag(inMemory(p().targetEncodingPMenu), 0);
   EXPECT_EQ(stored("TargetVellixEncoding"), 0);
   EXPECT_EQ(p().zentraEncodingField->stringValue(), VLXEncName(33));
   EXPECT_TRUE(p().revertButton->isEnabled());
@@ -146,7 +147,7 @@ TEST_F(PrefsWindowTest, TheAskControlsFollowTheSources) {
   open();
   EXPECT_FALSE(p().askButton->isEnabled());
   EXPECT_FALSE(p().askCombo->isEnabled());
-  headless(p().sourceEncodingTMenu).pickTag(0);
+  pickTag(inMemory(p().sourceEncodingTMenu), 0);
   EXPECT_TRUE(p().askButton->isEnabled());
   EXPECT_TRUE(p().askCombo->isEnabled());
   box(p().askButton).click();
@@ -161,14 +162,18 @@ TEST_F(PrefsWindowTest, TheWelcomePanel) {
     int64_t target, source;
     int32_t group;
     int64_t targetAfter, sourceAfter;
-  } cases[] = {{10, 10, 1, 17, 17}, {10, 16, 6, 33, 16}, {17, 10, 3, 17, 10}};
+  } cases[] = {
+      {VLXEncWinWestern, VLXEncWinWestern, VLXLangGroupCE, kEncWinCE, kEncWinCE},
+      {VLXEncWinWestern, kEncISOCE, VLXLangGroupCyrillic, kEncWinCy, kEncISOCE},
+      {kEncWinCE, VLXEncWinWestern, VLXLangGroupGerman, kEncWinCE, VLXEncWinWestern},
+  };
   for (const auto& c : cases) {
     std::filesystem::remove(home.domainPath(kConverterDomain));
     backend.modalScript.push_back([&](Window& w) {
       EXPECT_EQ(&w, ui->welcomeWindow);
       ASSERT_TRUE(other.setInteger(c.target, "TargetVellixEncoding"));
       ASSERT_TRUE(other.setInteger(c.source, "SourceVellixEncoding"));
-      headless(ui->welcomeLangGroupMenu).pickTag(c.group);
+      pickTag(inMemory(ui->welcomeLangGroupMenu), c.group);
       ui->welcomeCloseButton->sendAction();
     });
     launch({}, {});

@@ -62,7 +62,7 @@ TEST_F(QtDropTest, TheConversionWindowHandlesEventsAtEveryRecordAndCountsThem) {
     if (bar->maximum() > 0) values.push_back(bar->value());
   };
   drop(&f.mainWindow, {q(source)});
-  settle(500);
+  settle();
   // About 50 records of 4096 bytes: a turn after each, the bar counting up.
   EXPECT_GE(turns, 45);
   ASSERT_GE(values.size(), 45u);
@@ -165,7 +165,9 @@ TEST_F(QtDropTest, TheReplaceQuestionKeepsTheFileUnlessTheDefaultButtonIsPressed
 TEST_F(QtDropTest, OpenCommandConvertsTheFilesChosenInTheOpenPanel) {
   QtFront& f = launch(kCzech);
   const std::string a = copyFixture("story-cp1250.txt", "a.txt");
-  QTimer::singleShot(300, [&] {
+  // Once the panel's own loop runs, as a person fills it in.
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(waitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }));
     auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(panel, nullptr);
     panel->setDirectory(q(files));

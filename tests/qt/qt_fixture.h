@@ -8,10 +8,10 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <deque>
 #include <filesystem>
@@ -57,11 +57,23 @@ class QtFixture : public ::testing::Test {
     return *front;
   }
 
-  // Lets queued calls, conversions and repaints run.
-  void settle(int ms = 150) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  // How long a wait for a condition may take before the test fails: long
+  // enough for a loaded machine, never needed in full by a passing test.
+  static constexpr int kWaitLimitMs = 60000;
+
+  // Handles events until `condition` holds; whether it came to hold.
+  [[nodiscard]] static bool waitUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kWaitLimitMs);
+  }
+
+  // Lets the program finish what it was handed: handles the events waiting,
+  // then more until no file group is left to convert and no modal window or
+  // sheet is open (the script of answers closes those).
+  void settle() {
+    QApplication::processEvents();
+    EXPECT_TRUE(waitUntil([this] {
+      return (!front || !front->ui.converter.fileGroup) && QApplication::activeModalWidget() == nullptr;
+    })) << "the program did not settle";
   }
 
   // Answers the next modal window or alert; each handler gets the window.

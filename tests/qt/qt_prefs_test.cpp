@@ -122,7 +122,7 @@ TEST_F(QtPrefsTest, TheGenericEncodingSheetStoresItsChoiceAndEscapeOrCancelLeave
   auto* choose = child<QAbstractButton>(w, "chooseSourceEncGenTButton");
   ASSERT_TRUE(choose->isEnabled());
   choose->click();
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return window(f.ui.sourceEncGenTSheet)->isVisible(); }));
   QWidget* sheet = window(f.ui.sourceEncGenTSheet);
   ASSERT_TRUE(sheet->isVisible());
   EXPECT_EQ(sheet->parentWidget(), w);
@@ -134,14 +134,14 @@ TEST_F(QtPrefsTest, TheGenericEncodingSheetStoresItsChoiceAndEscapeOrCancelLeave
   EXPECT_EQ(stored("SourceTextGenericEncoding"), before);
 
   choose->click();
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return window(f.ui.sourceEncGenTSheet)->isVisible(); }));
   pickTag(child<QComboBox>(sheet, "sourceEncodingGenTMenu"), 34);
   child<QAbstractButton>(sheet, "cancelSourceEncGenTButton")->click();
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(stored("SourceTextGenericEncoding"), before);
 
   choose->click();
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return window(f.ui.sourceEncGenTSheet)->isVisible(); }));
   pickTag(child<QComboBox>(sheet, "sourceEncodingGenTMenu"), 33);
   QTest::keyClick(sheet, Qt::Key_Return);
   EXPECT_FALSE(sheet->isVisible());

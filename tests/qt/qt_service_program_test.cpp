@@ -6,9 +6,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 #include <filesystem>
 
@@ -27,12 +26,8 @@ namespace {
 
 const QString kName = QStringLiteral("org.vellix.VellixService");
 
-bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition() && timer.elapsed() < ms) QThread::msleep(50);
-  return condition();
-}
+// Handles events until `condition` holds (or a generous limit passes).
+bool waitFor(const std::function<bool()>& condition, int ms = 60000) { return QTest::qWaitFor(condition, ms); }
 
 bool nameHasOwner() { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kName).value(); }
 
@@ -49,7 +44,7 @@ class QtServiceProgramTest : public ::testing::Test {
     if (QDBusConnection::sessionBus().isConnected() && nameHasOwner()) {
       const uint pid = QDBusConnection::sessionBus().interface()->servicePid(kName).value();
       if (pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
-      waitFor([] { return !nameHasOwner(); }, 5000);
+      waitFor([] { return !nameHasOwner(); });
     }
   }
 

@@ -8,8 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QTest>
 #include <QGuiApplication>
 #include <QTimer>
 #include <filesystem>
@@ -35,13 +34,8 @@ namespace {
 const QString kText = QString::fromLatin1(kStringPboardType);
 const QString kPdb = QStringLiteral("filenames:pdb");
 
-// Waits, handling events, until `condition` holds or `ms` have passed.
-bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return condition();
-}
+// Handles events until `condition` holds (or a generous limit passes).
+bool waitFor(const std::function<bool()>& condition, int ms = 60000) { return QTest::qWaitFor(condition, ms); }
 
 class QtServiceTest : public ::testing::Test {
  protected:
@@ -73,6 +67,15 @@ class QtServiceTest : public ::testing::Test {
                                                        QString::fromLatin1(kServiceInterface), QString::fromLatin1(method));
     call.setArguments(arguments);
     return client.asyncCall(call, 60000);
+  }
+  // A ping's round trip from the client to the service and back. What the
+  // service's connection received before the ping it has handed on to this
+  // thread, and what it sent before its answer has reached the client.
+  void roundTrip() {
+    QDBusPendingCall ping = client.asyncCall(QDBusMessage::createMethodCall(
+        QString::fromLatin1(kServiceName), QString::fromLatin1(kServicePath), QStringLiteral("org.freedesktop.DBus.Peer"),
+        QStringLiteral("Ping")));
+    EXPECT_TRUE(waitFor([&] { return ping.isFinished(); }));
   }
   QDBusMessage call(const char* method, const QVariantList& arguments = {}) {
     QDBusPendingCall pending = start(method, arguments);
@@ -175,10 +178,11 @@ TEST_F(QtServiceTest, ARequestWaitsWhileAnotherIsInAPanel) {
   bool answeredWhilePanelOpen = true;
   panel.whileOpen = [&] {
     second = start("ConvertVellixToString", {QVariantMap{{kPdb, QStringList{book}}}});
-    // The panel's own event loop runs; the second request must wait.
-    QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec();
+    // The panel's own event loop runs until the second request has reached
+    // the service, and would have had its answer back; it must wait.
+    roundTrip();
+    QCoreApplication::processEvents();
+    roundTrip();
     answeredWhilePanelOpen = second->isFinished();
   };
   QDBusPendingCall first = start("ConvertStringToVellix", {QVariantMap{{kText, QStringLiteral("New.\n")}}});
@@ -230,12 +234,15 @@ TEST_F(QtServiceTest, TheServiceStaysWhileItsTextIsOnTheClipboard) {
   idleHost.onIdle = [&] { ++idles; };
   ASSERT_FALSE(idleHost.copyTextOfDatabases({QString::fromStdString(database("keep.pdb", "Kept."))}));
   ASSERT_TRUE(idleHost.clipboard().ownsClipboard());
-  waitFor([] { return false; }, 1800);
+  // The idle time passes while the text is on the clipboard.
+  auto* idleTimer = idleHost.findChild<QTimer*>(QStringLiteral("idleTimer"));
+  ASSERT_NE(idleTimer, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !idleTimer->isActive(); }));
   EXPECT_EQ(idles, 0);
   // Another program takes the clipboard: the service may go after a while.
   QGuiApplication::clipboard()->setText(QStringLiteral("someone else's"));
   EXPECT_FALSE(idleHost.clipboard().ownsClipboard());
-  EXPECT_TRUE(waitFor([&] { return idles == 1; }, 3000));
+  EXPECT_TRUE(waitFor([&] { return idles == 1; }));
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QProcess>
-#include <QThread>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -63,14 +62,9 @@ class QtSingleInstanceTest : public ::testing::Test {
     EXPECT_TRUE(p->waitForStarted(5000));
     return p;
   }
-  static bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-      if (condition()) return true;
-      QThread::msleep(50);
-    }
-    return condition();
+  // Handles events until `condition` holds (or a generous limit passes).
+  static bool waitFor(const std::function<bool()>& condition, int ms = 60000) {
+    return QTest::qWaitFor(condition, ms);
   }
   static bool instanceRuns() {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(kId).value();

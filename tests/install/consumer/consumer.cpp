@@ -5,6 +5,9 @@
 #include <string>
 
 int main() {
+  // The installed headers and library are of one version.
+  if (VLXVersionNumber() != VELLIX_VERSION_NUMBER) return 6;
+  if (std::string(VLXVersionString()) != VELLIX_VERSION_STRING) return 7;
   auto table = ConversionTable::conversionTableWithEncodingsSource(VLXEncUTF8, VLXEncWinWestern);
   if (!table) return 1;
   FILE* db = std::tmpfile();

@@ -1,5 +1,5 @@
-// Reading the text of a database: as a text file, as a string, or as another
-// database in another encoding.
+// pdbDocConvert: reading the text of a database as a text file, as a string,
+// or as another database in another encoding.
 //
 // A damaged database is caught before anything is allocated from its claims:
 // the record offsets must increase and stay within the file, a stored record

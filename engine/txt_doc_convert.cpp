@@ -1,4 +1,5 @@
-// Writing a text as a database (compressed or not) or as a plain text file.
+// txtDocConvert: writing a text as a database (compressed or not) or as a
+// plain text file.
 #include <sys/stat.h>
 #include <sys/types.h>
 

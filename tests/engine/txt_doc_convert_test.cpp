@@ -30,7 +30,7 @@ Bytes fixture(const char* name) {
 uint32_t be32At(const Bytes& b, size_t at) { return vlx::getBE32(b.data() + at); }
 uint16_t be16At(const Bytes& b, size_t at) { return vlx::getBE16(b.data() + at); }
 
-TEST(TextToPdb, WritesTheDatabaseLayout) {
+TEST(TxtDocConvert, WritesTheDatabaseLayout) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes out;
   // An empty text: header, record 0's entry, two zero bytes, record 0.
@@ -81,7 +81,7 @@ TEST(TextToPdb, WritesTheDatabaseLayout) {
   }
 }
 
-TEST(TextToPdb, CutsLongNamesToThirtyOneBytes) {
+TEST(TxtDocConvert, CutsLongNamesToThirtyOneBytes) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes out;
   std::string name(40, 'n');
@@ -89,7 +89,7 @@ TEST(TextToPdb, CutsLongNamesToThirtyOneBytes) {
   EXPECT_EQ(std::string(out.begin(), out.begin() + 32), std::string(31, 'n') + '\0');
 }
 
-TEST(TextToPdb, RoundTripsRealTextsStoredAndCompressed) {
+TEST(TxtDocConvert, RoundTripsRealTextsStoredAndCompressed) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes story = fixture("story-cp1250.txt");
   Bytes crlf = fixture("other-b-text.txt");
@@ -110,7 +110,7 @@ TEST(TextToPdb, RoundTripsRealTextsStoredAndCompressed) {
   EXPECT_EQ(out, crlf);
 }
 
-TEST(TextToPdb, ConvertsAStringAndForcesLineFeeds) {
+TEST(TxtDocConvert, ConvertsAStringAndForcesLineFeeds) {
   auto table = tableFor(VLXEncFiltered, kWinCE);
   ASSERT_TRUE(table);
   const std::u16string text = u"\u0160\u00e1rka\r\nb\rc\n";
@@ -148,7 +148,7 @@ Bytes variedText(size_t size) {
   return text;
 }
 
-TEST(TextToPdb, CompressesRecordsInParallelHandingThemOutInOrder) {
+TEST(TxtDocConvert, CompressesRecordsInParallelHandingThemOutInOrder) {
   Bytes text = variedText(150 * 4096 + 77);
   std::vector<Bytes> serial;
   ASSERT_EQ(vlx::compressRecords(text.data(), static_cast<uint32_t>(text.size()), 1,
@@ -184,7 +184,7 @@ TEST(TextToPdb, CompressesRecordsInParallelHandingThemOutInOrder) {
   }
 }
 
-TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
+TEST(TxtDocConvert, ReportsProgressAndPumpsTheSessionWhileCompressing) {
   vlx::HeadlessBackend backend;
   vlx::setPlatformBackend(&backend);
   auto table = tableFor(kWinCE, kWinCE);
@@ -207,7 +207,7 @@ TEST(TextToPdb, ReportsProgressAndPumpsTheSessionWhileCompressing) {
   vlx::setPlatformBackend(nullptr);
 }
 
-TEST(TextToPdb, WritesTheSmallestRecordsInOrderReportingEach) {
+TEST(TxtDocConvert, WritesTheSmallestRecordsInOrderReportingEach) {
   vlx::HeadlessBackend backend;
   vlx::setPlatformBackend(&backend);
   auto table = tableFor(kWinCE, kWinCE);
@@ -256,7 +256,7 @@ TEST(TextToPdb, WritesTheSmallestRecordsInOrderReportingEach) {
   vlx::setPlatformBackend(nullptr);
 }
 
-TEST(TextToPdb, FailsCleanly) {
+TEST(TxtDocConvert, FailsCleanly) {
   Bytes out;
   // No table: nothing is written.
   EXPECT_EQ(convertText(bytesOf("abc"), VLXTypeDatabase, nullptr, true, &out), VLXErrConvert);
@@ -288,7 +288,7 @@ TEST(TextToPdb, FailsCleanly) {
   std::filesystem::remove(path);
 }
 
-TEST(TextToPdb, RefusesATextTooLongForADatabaseAsTooLong) {
+TEST(TxtDocConvert, RefusesATextTooLongForADatabaseAsTooLong) {
   TempFolder folder;
   auto winCE = tableFor(kWinCE, kWinCE);
   auto fromUTF8 = tableFor(VLXEncUTF8, kWinCE);
@@ -322,7 +322,7 @@ TEST(TextToPdb, RefusesATextTooLongForADatabaseAsTooLong) {
   docClose(zero);
 }
 
-TEST(TextToPdb, ReadsSourcesWhoseSizeSeekingCannotTell) {
+TEST(TxtDocConvert, ReadsSourcesWhoseSizeSeekingCannotTell) {
   TempFolder folder;
   auto table = tableFor(kWinCE, kWinCE);
 

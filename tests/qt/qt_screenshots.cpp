@@ -1,6 +1,9 @@
 // Writes a picture of every window, panel, sheet and alert of the desktop
 // program to the build's screenshots folder, for people to look at (they
 // are not compared). Run at a scale factor of 2, the names end in "@2x".
+// Not a test of its own: the tests labelled "screenshots" run it (`cmake
+// --build build --target screenshots`); it fails only when a window it
+// pictures cannot be reached or a picture cannot be written.
 #include <QDir>
 #include <QFileDialog>
 #include <QPixmap>
@@ -30,7 +33,8 @@ class QtScreenshots : public QtFixture {
   // Takes a picture of the next modal the program runs on its own (not
   // through the backend), then closes it.
   void shootNextModal(const QString& name) {
-    QTimer::singleShot(200, [name] {
+    QTimer::singleShot(0, [name] {
+      EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; })) << name.toStdString();
       QWidget* modal = QApplication::activeModalWidget();
       shoot(modal, name);
       if (modal) dismiss(modal);
@@ -87,7 +91,7 @@ TEST_F(QtScreenshots, ConversionWindowAndEncodingQuestion) {
     child<QAbstractButton>(ask, "askEncGoButton")->click();
   });
   drop(&f.mainWindow, {q(longCzechText("román.txt"))});
-  settle(600);
+  settle();
   EXPECT_TRUE(shot);
 }
 
@@ -108,7 +112,7 @@ TEST_F(QtScreenshots, PreferencesWindowSheetsAndAlerts) {
   pickTag(child<QComboBox>(prefs, "langGroupMenu"), 0);
   settle();
   child<QAbstractButton>(prefs, "chooseSourceEncGenTButton")->click();
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return window(f.ui.sourceEncGenTSheet)->isVisible(); }));
   shoot(window(f.ui.sourceEncGenTSheet), QStringLiteral("generic-encoding-sheet"));
   shoot(prefs, QStringLiteral("preferences-with-sheet"));
   child<QAbstractButton>(window(f.ui.sourceEncGenTSheet), "saveSourceEncGenTButton")->click();

@@ -18,7 +18,7 @@ Bytes fixture(const char* name) {
   return readFile(std::filesystem::path(VELLIX_TEST_DATA_DIR) / name);
 }
 
-TEST(PdbToText, ReadsDatabasesWrittenByOtherPrograms) {
+TEST(PdbDocConvert, ReadsDatabasesWrittenByOtherPrograms) {
   auto table = tableFor(kWinCE, kWinCE);
   ASSERT_TRUE(table);
   const std::pair<const char*, const char*> cases[] = {
@@ -33,7 +33,7 @@ TEST(PdbToText, ReadsDatabasesWrittenByOtherPrograms) {
   }
 }
 
-TEST(PdbToText, DeliversTheTextAsAStringWithoutWriting) {
+TEST(PdbDocConvert, DeliversTheTextAsAStringWithoutWriting) {
   auto table = tableFor(kWinCE, kWinCE);
   Bytes story = fixture("story-cp1250.txt");
   std::optional<std::u16string> expected =
@@ -51,7 +51,7 @@ TEST(PdbToText, DeliversTheTextAsAStringWithoutWriting) {
   EXPECT_TRUE(r.text.empty());
 }
 
-TEST(PdbToText, ConvertsCharactersButNeverLineEndsOrNuls) {
+TEST(PdbDocConvert, ConvertsCharactersButNeverLineEndsOrNuls) {
   auto table = tableFor(kWinCE, kISOCE);
   Bytes text = {'a', 0x9A, '\r', '\n', 'b', '\r', 0, 'c', 0, 0};  // 0x9A: s caron
   PdbResult r = convertPdb(textImage(text, true).build(), VLXTypeText, table.get());
@@ -64,7 +64,7 @@ TEST(PdbToText, ConvertsCharactersButNeverLineEndsOrNuls) {
   EXPECT_EQ(r.rc, VLXErrConvert);
 }
 
-TEST(PdbToText, ReEncodesADatabaseKeepingEveryRecordInPlace) {
+TEST(PdbDocConvert, ReEncodesADatabaseKeepingEveryRecordInPlace) {
   auto table = tableFor(kWinCE, kISOCE);
   const uint8_t* map = table->table();
   ASSERT_NE(map, nullptr);
@@ -87,7 +87,7 @@ TEST(PdbToText, ReEncodesADatabaseKeepingEveryRecordInPlace) {
   }
 }
 
-TEST(PdbToText, ReEncodesBookmarkNamesAndTheDatabaseName) {
+TEST(PdbDocConvert, ReEncodesBookmarkNamesAndTheDatabaseName) {
   auto table = tableFor(kWinCE, kISOCE);
   DbImage db = textImage(bytesOf("Kapitola \x9a" "est\xe1"), true);
   db.name = "Kn\x9d" "ha";  // 0x9D: t caron
@@ -124,7 +124,7 @@ TEST(PdbToText, ReEncodesBookmarkNamesAndTheDatabaseName) {
   EXPECT_EQ(r.out, bytesOf("Kapitola \xb9" "est\xe1"));
 }
 
-TEST(PdbToText, ReadsEmptyLargeRecordAndOverlongLengthDatabases) {
+TEST(PdbDocConvert, ReadsEmptyLargeRecordAndOverlongLengthDatabases) {
   // A compressed record of one run token per byte, as other writers make it.
   Bytes text;
   for (int i = 0; i < 4096; ++i) text.push_back(static_cast<uint8_t>('a' + i % 26));
@@ -201,7 +201,7 @@ PdbResult convertOnOneProcessor(const Bytes& image, ConversionTable* table) {
   return r;
 }
 
-TEST(PdbToText, ExpandsOnSeveralProcessorsAsOnOne) {
+TEST(PdbDocConvert, ExpandsOnSeveralProcessorsAsOnOne) {
   Bytes text;
   for (int i = 0; text.size() < 60 * 4096 + 123; ++i)
     text.push_back(static_cast<uint8_t>(i % 251 < 200 ? 'a' + (i * 7 + i / 13) % 26 : 0x80 + i % 100));
@@ -228,7 +228,7 @@ TEST(PdbToText, ExpandsOnSeveralProcessorsAsOnOne) {
   EXPECT_EQ(convertPdb(cases[0].second, VLXTypeText, tableFor(kWinCE, kWinCE).get()).out, text);
 }
 
-TEST(PdbToText, RefusesDamagedDatabases) {
+TEST(PdbDocConvert, RefusesDamagedDatabases) {
   struct Case {
     const char* what;
     Bytes image;
@@ -319,7 +319,7 @@ TEST(PdbToText, RefusesDamagedDatabases) {
   }
 }
 
-TEST(PdbToText, ReportsReadWriteAndTableFailures) {
+TEST(PdbDocConvert, ReportsReadWriteAndTableFailures) {
   Bytes image = textImage(bytesOf("Some text"), true).build();
   FILE* good = streamOf(image);
   DatabaseHdrType dbHeader;
