@@ -25,9 +25,11 @@ struct ExtensionFormat {
 constexpr ExtensionFormat kExtensions[] = {
     {u"rtf", docreader::Format::Rtf},    {u"rtfd", docreader::Format::Rtf},
     {u"html", docreader::Format::Html},  {u"htm", docreader::Format::Html},
-    {u"xhtml", docreader::Format::Html}, {u"odt", docreader::Format::Odt},
-    {u"docx", docreader::Format::Docx},  {u"epub", docreader::Format::Epub},
-    {u"fb2", docreader::Format::Fb2},
+    {u"xhtml", docreader::Format::Html}, {u"xht", docreader::Format::Html},
+    {u"odt", docreader::Format::Odt},    {u"ott", docreader::Format::Odt},
+    {u"docx", docreader::Format::Docx},  {u"docm", docreader::Format::Docx},
+    {u"dotx", docreader::Format::Docx},  {u"dotm", docreader::Format::Docx},
+    {u"epub", docreader::Format::Epub},  {u"fb2", docreader::Format::Fb2},
 };
 
 // The lower-cased part after the last "." of the path's last component.
@@ -82,17 +84,19 @@ bool formatOfExtension(std::u16string_view extension, Format& format) {
   return false;
 }
 
-int readDocumentData(Format format, std::string_view data, std::u16string& text, const Limits& limits) {
+int readDocumentData(Format format, std::string_view data, std::u16string& text, const Limits& limits,
+                     std::vector<TextHeading>* headings) {
   text.clear();
+  if (headings != nullptr) headings->clear();
   int result;
   try {
     switch (format) {
-      case Format::Rtf: result = readRtf(data, text, limits); break;
-      case Format::Html: result = readHtml(data, text, limits); break;
-      case Format::Odt: result = readOdt(data, text, limits); break;
-      case Format::Docx: result = readDocx(data, text, limits); break;
-      case Format::Epub: result = readEpub(data, text, limits); break;
-      case Format::Fb2: result = readFb2(data, text, limits); break;
+      case Format::Rtf: result = readRtf(data, text, limits, headings); break;
+      case Format::Html: result = readHtml(data, text, limits, headings); break;
+      case Format::Odt: result = readOdt(data, text, limits, headings); break;
+      case Format::Docx: result = readDocx(data, text, limits, headings); break;
+      case Format::Epub: result = readEpub(data, text, limits, headings); break;
+      case Format::Fb2: result = readFb2(data, text, limits, headings); break;
       default: result = VLXErrOpen; break;
     }
   } catch (const std::bad_alloc&) {
@@ -100,7 +104,10 @@ int readDocumentData(Format format, std::string_view data, std::u16string& text,
   } catch (...) {
     result = VLXErrDamaged;
   }
-  if (result != 0) text.clear();
+  if (result != 0) {
+    text.clear();
+    if (headings != nullptr) headings->clear();
+  }
   return result;
 }
 

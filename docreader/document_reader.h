@@ -11,7 +11,9 @@
 namespace vlx {
 
 // File-name extensions (lower case, without the dot) of the documents
-// readTextDocument reads: rtf, rtfd, html, htm, xhtml, odt, docx, epub, fb2.
+// readTextDocument reads: rtf, rtfd, html, htm, xhtml, xht, odt, ott (an
+// OpenDocument template), docx, docm, dotx, dotm (Word templates and
+// documents with macros, whose macros are never run), epub, fb2.
 VLX_EXPORT std::vector<std::u16string> documentReaderExtensions();
 
 // Reads the plain text of the document at `path` (a folder for an rtfd

@@ -5,7 +5,8 @@
 // same citation. Annotations, tracked changes, generated tables of contents and
 // the metadata (meta.xml) contribute nothing. A list item starts with the
 // label its list style gives its level: the bullet character, or the number
-// with the style's prefix and suffix ("3.", "(c)").
+// with the style's prefix and suffix ("3.", "(c)"). Headings (text:h) keep
+// their outline level.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -89,6 +90,7 @@ class OdtWalker {
       return false;
     if (name == "p" || name == "h") {
       out_.endParagraph();
+      if (name == "h") out_.beginHeading(static_cast<int>(number(attribute(n, "outline-level"), 1)));
       ++paragraphs_;
     } else if (name == "s") {
       long count = 1;
@@ -182,7 +184,8 @@ class OdtWalker {
 
 }  // namespace
 
-int readOdt(std::string_view data, std::u16string& text, const Limits& limits) {
+int readOdt(std::string_view data, std::u16string& text, const Limits& limits,
+            std::vector<TextHeading>* headings) {
   ZipArchive zip(data, limits.maxInflatedBytes);
   if (zip.status() != 0) return zip.status();
   std::string content;
@@ -209,7 +212,7 @@ int readOdt(std::string_view data, std::u16string& text, const Limits& limits) {
   OdtWalker walker(out, styles);
   walkTree(
       body, [&](xmlNode* n) { return walker.enter(n); }, [&](xmlNode* n) { walker.leave(n); });
-  text = out.take();
+  text = out.take(headings);
   return 0;
 }
 

@@ -82,8 +82,8 @@ TEST(DocumentReader, ReadsFromSeveralThreadsAtOnce) {
 
 TEST(DocumentReader, ListsItsExtensions) {
   EXPECT_EQ(vlx::documentReaderExtensions(),
-            (std::vector<std::u16string>{u"rtf", u"rtfd", u"html", u"htm", u"xhtml", u"odt", u"docx", u"epub",
-                                         u"fb2"}));
+            (std::vector<std::u16string>{u"rtf", u"rtfd", u"html", u"htm", u"xhtml", u"xht", u"odt", u"ott",
+                                         u"docx", u"docm", u"dotx", u"dotm", u"epub", u"fb2"}));
 }
 
 class TempFolder {
@@ -111,6 +111,15 @@ TEST(DocumentReader, ReadsAnRtfPackageAndNamesInAnyCase) {
   text = readDocument((temp.path() / "Page.Htm").string(), rc);
   EXPECT_EQ(rc, 0);
   EXPECT_NE(text.find("Café déjà vu\n"), std::string::npos);
+  // Templates are read as the documents they make.
+  fs::copy_file(kDocs + "doc.odt", temp.path() / "Letter.ott");
+  fs::copy_file(kDocs + "doc.docx", temp.path() / "Letter.dotx");
+  fs::copy_file(kDocs + "doc.html", temp.path() / "Page.xht");
+  for (const char* name : {"Letter.ott", "Letter.dotx", "Page.xht"}) {
+    text = readDocument((temp.path() / name).string(), rc);
+    EXPECT_EQ(rc, 0) << name;
+    EXPECT_NE(text.find("Café déjà vu\n"), std::string::npos) << name;
+  }
 }
 
 // Which failure gives which code; the text is always left empty.
