@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -125,7 +126,33 @@ std::vector<std::u16string> documentReaderExtensions() {
 std::vector<std::u16string> Backend::textDocumentTypes() { return documentReaderExtensions(); }
 
 int readTextDocument(const std::string& path, std::u16string& text) {
+  return readTextDocument(path, text, nullptr);
+}
+
+std::vector<DocumentHeading> bookmarkHeadings(const std::vector<DocumentHeading>& headings) {
+  std::vector<int> levels;
+  for (const DocumentHeading& heading : headings) levels.push_back(heading.level);
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  std::vector<DocumentHeading> chosen;
+  if (levels.empty()) return chosen;
+  int lowest = levels[0];
+  if (levels.size() > 1) {
+    size_t both = 0;
+    for (const DocumentHeading& heading : headings) both += heading.level <= levels[1] ? 1 : 0;
+    if (both <= kMaxDocumentBookmarks) lowest = levels[1];
+  }
+  for (const DocumentHeading& heading : headings) {
+    if (heading.level > lowest || chosen.size() == kMaxDocumentBookmarks) continue;
+    if (!chosen.empty() && chosen.back().offset == heading.offset) continue;
+    chosen.push_back(heading);
+  }
+  return chosen;
+}
+
+int readTextDocument(const std::string& path, std::u16string& text, std::vector<DocumentHeading>* headings) {
   text.clear();
+  if (headings != nullptr) headings->clear();
   try {
     std::u16string extension = extensionOf(path);
     docreader::Format format;
@@ -140,12 +167,14 @@ int readTextDocument(const std::string& path, std::u16string& text) {
     }
     std::string data;
     if (int rc = readFile(file, limits.maxInputBytes, data)) return rc;
-    return docreader::readDocumentData(format, data, text, limits);
+    return docreader::readDocumentData(format, data, text, limits, headings);
   } catch (const std::bad_alloc&) {
     text.clear();
+    if (headings != nullptr) headings->clear();
     return VLXErrMemory;
   } catch (...) {
     text.clear();
+    if (headings != nullptr) headings->clear();
     return VLXErrRead;
   }
 }

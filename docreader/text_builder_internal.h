@@ -7,15 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "docreader/document_reader.h"
+
 namespace vlx::docreader {
 
-// A heading of the body text: where its line starts (in UTF-16 units of the
-// text), its level (1 the highest) and its text.
-struct TextHeading {
-  size_t offset = 0;
-  int level = 1;
-  std::u16string title;
-};
+using TextHeading = vlx::DocumentHeading;
 
 class TextBuilder {
  public:
