@@ -83,6 +83,18 @@ TEST(EpubReader, ReadsADocumentOnceForItsSeveralSpineItems) {
   EXPECT_EQ(doctest::read(Format::Epub, zipOf(members)), "Chapter one\nFirst.\nEpilogue\nThe end.\n");
 }
 
+// Chapters' headings, and the title put before a chapter without any (or the
+// chapter's start, when its first lines hold the title).
+TEST(EpubReader, FindsHeadings) {
+  doctest::Members members = epubMembers("<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/>");
+  members[4].second = xhtml("<h1>Chapter one</h1><p>First.</p><h2>Part</h2><p>x</p>");
+  members[6].second = xhtml("<p>Intro</p><p>The end.</p>");
+  members.push_back({"OPS/text/ch 2.html", "<html><body><p class=\"title\">Chapter  two</p><p>Second</p></body></html>"});
+  members.erase(members.begin() + 5);
+  EXPECT_EQ(doctest::headings(Format::Epub, zipOf(members)),
+            "1 0 Chapter one\n2 19 Part\n1 26 Chapter two\n1 45 Epilogue\n");
+}
+
 TEST(EpubReader, ReportsDamagedPackages) {
   doctest::Members noContainer = epubMembers("<itemref idref=\"c1\"/>");
   noContainer.erase(noContainer.begin() + 1);
@@ -215,6 +227,15 @@ TEST(DocxReader, LeavesOutBreakOnlyParagraphsAndTablesOfContents) {
   EXPECT_EQ(doctest::read(Format::Docx, zipOf(docxMembers(body))), "a\nb\nc\nd\n5 Note five.\n");
 }
 
+// Outline levels: a paragraph's own, its style's, a "heading N" style's.
+TEST(DocxReader, FindsHeadings) {
+  std::string body = styled("Heading1", "One") + "<w:p><w:r><w:t>x</w:t></w:r></w:p>" + styled("Section", "Sub") +
+                     styled("Chapter", "Two") +
+                     "<w:p><w:pPr><w:outlineLvl w:val=\"2\"/></w:pPr><w:r><w:t>Deep</w:t></w:r></w:p>" +
+                     styled("Heading1", "");
+  EXPECT_EQ(doctest::headings(Format::Docx, zipOf(docxMembers(body))), "1 0 One\n2 6 Sub\n1 10 Two\n3 14 Deep\n");
+}
+
 TEST(DocxReader, ReportsAMissingOrBrokenDocumentPart) {
   doctest::Members missing = docxMembers("");
   missing.erase(missing.begin() + 4);
@@ -268,6 +289,15 @@ TEST(OdtReader, LabelsListItems) {
       "</text:list-item></text:list>";
   EXPECT_EQ(doctest::read(Format::Odt, zipOf({{"content.xml", odtContent(text, styles)}})),
             "(i) one\nA. sub\n(ii) two\n– dash\n(iii) three\n(i) again\n");
+}
+
+TEST(OdtReader, FindsHeadings) {
+  std::string text =
+      "<text:h text:outline-level=\"1\">One</text:h><text:p>x</text:p><text:h text:outline-level=\"2\">Sub"
+      "</text:h><text:h>Plain level</text:h><text:p>y<text:note><text:note-citation>1</text:note-citation>"
+      "<text:note-body><text:h text:outline-level=\"1\">In a note</text:h></text:note-body></text:note></text:p>";
+  EXPECT_EQ(doctest::headings(Format::Odt, zipOf({{"content.xml", odtContent(text)}})),
+            "1 0 One\n2 6 Sub\n1 10 Plain level\n");
 }
 
 TEST(OdtReader, ReportsAMissingOrBrokenContent) {

@@ -58,6 +58,23 @@ TEST(HtmlReader, ReadsText) {
   for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Html, c.data), c.text) << c.name;
 }
 
+// Headings: h1 to h3, not in tables or lower levels; FictionBook section
+// titles by depth in the main body, not the body's own title or the notes.
+TEST(MarkupReaders, FindHeadings) {
+  EXPECT_EQ(doctest::headings(Format::Html,
+                              "<html><head><title>T</title></head><body><h1>Book</h1><p>x</p><h2>One <i>a</i></h2>"
+                              "<h3>1.1</h3><h4>deep</h4><table><tr><td><h2>cell</h2></td></tr></table><h2></h2>"
+                              "<h2><br>Two</h2></body></html>"),
+            "1 0 Book\n2 7 One a\n3 13 1.1\n2 28 Two\n");
+  EXPECT_EQ(doctest::headings(
+                Format::Fb2,
+                "<FictionBook><body><title><p>Book</p></title><section><title><p>Part 1</p><p>sub</p></title>"
+                "<section><title><p>Chapter 1</p></title><p>x</p></section></section><section><p>untitled</p>"
+                "</section></body><body name=\"notes\"><section><title><p>1</p></title><p>n</p></section></body>"
+                "</FictionBook>"),
+            "1 5 Part 1\n2 16 Chapter 1\n");
+}
+
 // Nesting beyond the parser's limit is refused, not cut short silently.
 TEST(HtmlReader, RefusesDeepNesting) {
   std::string html;

@@ -56,6 +56,14 @@ TEST(RtfReader, ReadsText) {
   for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Rtf, c.data), c.text) << c.name;
 }
 
+// Paragraphs with an outline level are headings; the style sheet's are not.
+TEST(RtfReader, FindsHeadings) {
+  EXPECT_EQ(doctest::headings(Format::Rtf,
+                              "{\\rtf1{\\stylesheet{\\s1\\outlinelevel0 heading 1;}}\\pard\\s1\\outlinelevel0 One\\par"
+                              "\\pard text\\par\\pard\\outlinelevel1 Sub\\par\\pard\\outlinelevel0\\par\\pard more\\par}"),
+            "1 0 One\n2 9 Sub\n");
+}
+
 TEST(RtfReader, RefusesWhatIsNotRichTextOrNestsTooDeep) {
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
