@@ -8,6 +8,7 @@
 #include "app/dialogs.h"
 #include "docreader/document_reader.h"
 #include "encodings/lang_groups.h"
+#include "engine/bookmarks.h"
 #include "engine/conversion.h"
 #include "engine/errors.h"
 #include "engine/source_sample.h"
@@ -63,8 +64,13 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   int err = 0;
   std::u16string documentText;
   const std::u16string* fileText = nullptr;
+  // A document's chapters become the new database's bookmarks.
+  std::vector<DocBookmark> bookmarks;
   if (type0 == VLXTypeOtherText) {
-    err = vlx::readTextDocument(filename, documentText);
+    std::vector<vlx::DocumentHeading> headings;
+    err = vlx::readTextDocument(filename, documentText, &headings);
+    for (vlx::DocumentHeading& heading : vlx::bookmarkHeadings(headings))
+      bookmarks.push_back({heading.offset, std::move(heading.title)});
     if (err == 0) fileText = &documentText;
     vlx::runModalSession(session);
   }
@@ -133,8 +139,12 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
     } else {
       char dbName[kDbNameSize];
       makeDbName(filename, enc1, dbName);
-      err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
-                          session, convertProgress);
+      if (fileText != nullptr && type1 == VLXTypeDatabase && !bookmarks.empty())
+        err = txtDocConvertWithBookmarks(*fileText, bookmarks, dbName, output->stream(), convTable.get(),
+                                         prefs->doCompress(), session, convertProgress);
+      else
+        err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
+                            session, convertProgress);
     }
   }
   if (output) {
