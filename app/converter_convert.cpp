@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/converter.h"
 #include "app/dialogs.h"
+#include "app/text_bookmarks.h"
 #include "docreader/document_reader.h"
 #include "encodings/lang_groups.h"
 #include "engine/bookmarks.h"
@@ -34,6 +37,18 @@ void makeDbName(const std::string& filename, VLXEnc enc1, char (&dbName)[kDbName
   const size_t n = encoded ? std::min(encoded->size(), kDbNameSize - 1) : 0;
   if (n) std::memcpy(dbName, encoded->data(), n);
   dbName[n] = '\0';
+}
+
+// The text of the text file `doc0` decoded by `table` from its encoding, for
+// placing bookmarks; nothing when it is too large or does not decode.
+std::optional<std::u16string> decodedText(FILE* doc0, const ConversionTable& table) {
+  constexpr off_t kMaxBytes = off_t{256} << 20;
+  if (doc0 == nullptr || fseeko(doc0, 0, SEEK_END) != 0) return std::nullopt;
+  const off_t size = ftello(doc0);
+  if (size < 0 || size > kMaxBytes || fseeko(doc0, 0, SEEK_SET) != 0) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (std::fread(bytes.data(), 1, bytes.size(), doc0) != bytes.size()) return std::nullopt;
+  return table.stringWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 // Sources of types 1 and 2 must be regular files: a device or a FIFO would
@@ -139,6 +154,14 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
     } else {
       char dbName[kDbNameSize];
       makeDbName(filename, enc1, dbName);
+      // A text file's lines that match the bookmark pattern become bookmarks.
+      std::optional<std::u16string> plainText;
+      const std::string pattern = prefs->bookmarkPattern();
+      if (type0 == VLXTypeText && type1 == VLXTypeDatabase && !pattern.empty()) {
+        plainText = decodedText(doc0, *convTable);
+        if (plainText) bookmarks = textBookmarks(*plainText, pattern);
+        if (!bookmarks.empty()) fileText = &*plainText;
+      }
       if (fileText != nullptr && type1 == VLXTypeDatabase && !bookmarks.empty())
         err = txtDocConvertWithBookmarks(*fileText, bookmarks, dbName, output->stream(), convTable.get(),
                                          prefs->doCompress(), session, convertProgress);

@@ -197,7 +197,7 @@ XmlDoc parseHtmlDocument(std::string_view data) {
   // libxml2's HTML parser takes a NUL for the end of the document, even inside
   // a tag, and would drop the rest silently: a NUL is no text, so it goes.
   std::string utf8 = toUtf8(data, htmlCharset(data));
-  utf8.erase(std::remove(utf8.begin(), utf8.end(), '\0'), utf8.end());
+  if (utf8.find('\0') != std::string::npos) utf8.erase(std::remove(utf8.begin(), utf8.end(), '\0'), utf8.end());
   return parseHtmlUtf8(utf8);
 }
 

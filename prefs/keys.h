@@ -20,6 +20,9 @@ inline constexpr char kAskNotSureValue[] = "AskNotSureValue";
 inline constexpr char kOpenInHSM[] = "OpenInHSM";
 inline constexpr char kCompress[] = "Compress";
 inline constexpr char kAutoQuit[] = "AutoQuit";
+// A regular expression (ECMAScript): the lines of a text file written as a
+// database that match it become bookmarks. Unset or empty: none.
+inline constexpr char kBookmarkPattern[] = "BookmarkPattern";
 // Settings version: 15 still uses the 1.5 numbering of encodings, 19 is current.
 inline constexpr char kVersionID[] = "VersionID";
 // 1.5 keys, read once by the migration and then removed.

@@ -55,6 +55,9 @@ class Prefs {
   // "OpenInHSM", "Compress", "AutoQuit" read as integers, non-zero meaning YES.
   bool doOpenInHSM() const;
   bool doCompress() const;
+  // "BookmarkPattern": the pattern of a text file's lines that become
+  // bookmarks; empty for none.
+  std::string bookmarkPattern() const;
   bool doAutoQuit() const;
   // Whether no preferences domain existed when init() ran.
   bool isThisFirstLaunch() const { return isThisFirstLaunch_; }

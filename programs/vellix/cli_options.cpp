@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/text_bookmarks.h"
+
 #include "app/messages.h"
 #include "encodings/registry.h"
 #include "encodings/registry_internal.h"
@@ -17,7 +19,7 @@ namespace {
 enum Option {
   kInfo = 256, kFormat, kPdbEncoding, kTxtEncoding, kSourcePdbEncoding, kSourceTxtEncoding, kLangGroup,
   kThreshold, kNoAsk, kStored, kCompress, kHotsync, kNoHotsync, kYes, kReplace, kPreferences, kSet,
-  kListEncodings, kHelp, kVersion,
+  kListEncodings, kHelp, kVersion, kBookmarks,
 };
 
 }  // namespace
@@ -65,6 +67,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       {"threshold", required_argument, nullptr, kThreshold},
       {"no-ask", no_argument, nullptr, kNoAsk},
       {"stored", no_argument, nullptr, kStored},
+      {"bookmarks", required_argument, nullptr, kBookmarks},
       {"compress", no_argument, nullptr, kCompress},
       {"hotsync", no_argument, nullptr, kHotsync},
       {"no-hotsync", no_argument, nullptr, kNoHotsync},
@@ -128,6 +131,10 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       case kNoAsk: o.overrides[keys::kAskNotSure] = false; break;
       case kStored: o.overrides[keys::kCompress] = false; break;
       case kCompress: o.overrides[keys::kCompress] = true; break;
+      case kBookmarks:
+        if (!validBookmarkPattern(arg)) return fail(localizedText("'%s' is not a regular expression", {arg}));
+        o.overrides[keys::kBookmarkPattern] = arg;
+        break;
       case kHotsync: o.overrides[keys::kOpenInHSM] = true; break;
       case kNoHotsync: o.overrides[keys::kOpenInHSM] = false; break;
       case 'y':
@@ -181,6 +188,8 @@ std::string usageText() {
       "      --no-ask                 never ask about a guess\n"
       "      --stored, --compress     write database records stored as they are, or compressed\n"
       "      --hotsync, --no-hotsync  hand new databases to HotSync Manager, or not\n"
+      "      --bookmarks PATTERN      bookmark the lines of text files that match PATTERN (a regular\n"
+      "                               expression) in the databases written\n"
       "  ENC is a short name (Win-CE) or a number from --list-encodings.\n"
       "\n"
       "Questions:\n"
