@@ -169,8 +169,18 @@ class DocxWalker {
     std::string_view name = localName(n);
     if (name == "fldChar") {
       std::string type = attribute(n, "fldCharType");
-      if (type == "begin" && fields_.size() < 64) fields_.push_back(false);
-      if (type == "end" && !fields_.empty()) fields_.pop_back();
+      // Fields nested deeper than the stack keeps are only counted.
+      if (type == "begin") {
+        if (fields_.size() < 64)
+          fields_.push_back(false);
+        else
+          ++deeperFields_;
+      } else if (type == "end") {
+        if (deeperFields_ > 0)
+          --deeperFields_;
+        else if (!fields_.empty())
+          fields_.pop_back();
+      }
       return false;
     }
     if (name == "instrText") {
@@ -247,6 +257,7 @@ class DocxWalker {
   DocxNumbering& numbering_;
   const DocxStyles& styles_;
   std::vector<bool> fields_;  // open fields, outermost first: whether each is a TOC
+  size_t deeperFields_ = 0;
   std::map<std::string, int> numbers_;  // note kind + id -> number by reference order
   std::string currentNote_;
 };
