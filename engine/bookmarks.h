@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "encodings/conversion_table.h"
@@ -49,7 +50,7 @@ VLX_API int txtDocConvertWithBookmarks(const std::u16string& fileText, const std
 // blank or "..." for typographic ones) or written as "?", and the name is cut
 // to 15 bytes without splitting a character. A character whose bytes would
 // hold a NUL (UTF-16) is left out.
-VLX_API std::string docBookmarkName(std::u16string_view title, ConversionTable& table);
+VLX_EXPORT std::string docBookmarkName(std::u16string_view title, ConversionTable& table);
 
 // Reads the bookmark records of the database `doc` (its headers as docHeaders
 // filled them) in the order of the record list. Returns 0; -4 when the records
