@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/output_name.h"
@@ -67,6 +68,9 @@ class Converter {
   std::unique_ptr<std::vector<std::string>> fileGroup;
   // The file shown in the information panel, and its type.
   std::unique_ptr<std::string> infoWinFile;
+  // The bookmarks of the database shown in the information panel: offset
+  // and name.
+  std::vector<std::pair<uint32_t, std::u16string>> infoBookmarks;
   VLXType infoWinType = VLXTypeUnsupported;
   uint32_t fileGroupModifiers = 0;
   bool quitAfterFinishingFileGroup = false;

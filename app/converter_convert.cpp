@@ -2,14 +2,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/converter.h"
 #include "app/dialogs.h"
+#include "app/text_bookmarks.h"
 #include "docreader/document_reader.h"
 #include "encodings/lang_groups.h"
+#include "engine/bookmarks.h"
 #include "engine/conversion.h"
 #include "engine/db_name.h"
 #include "engine/errors.h"
@@ -22,6 +26,18 @@
 #include "toolkit/safe_output.h"
 
 namespace {
+
+// The text of the text file `doc0` decoded by `table` from its encoding, for
+// placing bookmarks; nothing when it is too large or does not decode.
+std::optional<std::u16string> decodedText(FILE* doc0, const ConversionTable& table) {
+  constexpr off_t kMaxBytes = off_t{256} << 20;
+  if (doc0 == nullptr || fseeko(doc0, 0, SEEK_END) != 0) return std::nullopt;
+  const off_t size = ftello(doc0);
+  if (size < 0 || size > kMaxBytes || fseeko(doc0, 0, SEEK_SET) != 0) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (std::fread(bytes.data(), 1, bytes.size(), doc0) != bytes.size()) return std::nullopt;
+  return table.stringWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+}
 
 // Sources of types 1 and 2 must be regular files: a device or a FIFO would
 // be read without end or hang, a folder cannot be read at all.
@@ -103,8 +119,13 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   int err = 0;
   std::u16string documentText;
   const std::u16string* fileText = nullptr;
+  // A document's chapters become the new database's bookmarks.
+  std::vector<DocBookmark> bookmarks;
   if (type0 == VLXTypeOtherText) {
-    err = vlx::readTextDocument(filename, documentText);
+    std::vector<vlx::DocumentHeading> headings;
+    err = vlx::readTextDocument(filename, documentText, &headings);
+    for (vlx::DocumentHeading& heading : vlx::bookmarkHeadings(headings))
+      bookmarks.push_back({heading.offset, std::move(heading.title)});
     if (err == 0) fileText = &documentText;
     vlx::runModalSession(session);
   }
@@ -184,8 +205,20 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
           filename,
           [enc1](std::u16string_view name) { return vlx::encodeString(VLXEncToNSStringEncoding(enc1), name, true); },
           dbName);
-      err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
-                          session, convertProgress, prefs->doCompressSmallest());
+      // A text file's lines that match the bookmark pattern become bookmarks.
+      std::optional<std::u16string> plainText;
+      const std::string pattern = prefs->bookmarkPattern();
+      if (type0 == VLXTypeText && type1 == VLXTypeDatabase && !pattern.empty()) {
+        plainText = decodedText(doc0, *convTable);
+        if (plainText) bookmarks = textBookmarks(*plainText, pattern);
+        if (!bookmarks.empty()) fileText = &*plainText;
+      }
+      if (fileText != nullptr && type1 == VLXTypeDatabase && !bookmarks.empty())
+        err = txtDocConvertWithBookmarks(*fileText, bookmarks, dbName, output->stream(), convTable.get(),
+                                         prefs->doCompress(), session, convertProgress, prefs->doCompressSmallest());
+      else
+        err = txtDocConvert(doc0, fileText, dbName, output->stream(), type1, convTable.get(), prefs->doCompress(),
+                            session, convertProgress, prefs->doCompressSmallest());
     }
   }
   // A write that fails is the output's failure.

@@ -6,6 +6,8 @@
 #include "app/info_panel.h"
 #include "app/output_name.h"
 #include "encodings/enc_menu_additions.h"
+#include "platform/charset.h"
+#include "engine/bookmarks.h"
 #include "engine/doc_format.h"
 #include "engine/errors.h"
 #include "engine/sampling.h"
@@ -121,6 +123,26 @@ bool Converter::getInfoForFile(const std::string& filename) {
                                    static_cast<long long>(kilobytes(textsize)),
                                    static_cast<long long>(filesize * 100 / textsize)});
   }
+  // A database's bookmarks, their names in its guessed encoding. Records
+  // after the text that are not bookmarks are not counted.
+  infoBookmarks.clear();
+  std::vector<StoredBookmark> stored;
+  if (type0 == VLXTypeDatabase && docBookmarks(doc, &sample.dbHeader, &sample.docHeader, &stored) == 0) {
+    const auto decode = [](VLXEnc enc, const std::string& bytes) {
+      return vlx::decodeBytes(VLXEncToNSStringEncoding(enc), reinterpret_cast<const uint8_t*>(bytes.data()),
+                              bytes.size());
+    };
+    // Without a guess: UTF-8 when every name is UTF-8, else Western.
+    VLXEnc nameEnc = enc0 > 0 && enc0 != VLXEncFiltered ? enc0 : VLXEncUTF8;
+    if (nameEnc == VLXEncUTF8)
+      for (const StoredBookmark& mark : stored)
+        if (!decode(VLXEncUTF8, mark.name)) nameEnc = 10;
+    for (const StoredBookmark& mark : stored)
+      infoBookmarks.emplace_back(mark.offset, decode(nameEnc, mark.name).value_or(u"?"));
+  }
+  if (!infoBookmarks.empty())
+    sizeLine += vlx::formatMessage(vlx::localizedString(", bookmarks: %lu"), {},
+                                   {static_cast<long long>(infoBookmarks.size())});
   infoSizeText->setStringValue(sizeLine);
 
   infoWin->panel->makeKeyAndOrderFront();

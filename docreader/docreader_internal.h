@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "docreader/text_builder_internal.h"
 
 namespace vlx::docreader {
 
@@ -21,13 +24,14 @@ enum class Format { Rtf, Html, Odt, Docx, Epub, Fb2 };
 bool formatOfExtension(std::u16string_view extension, Format& format);
 
 // Each returns 0 and the text, or a negative engine error code (see
-// docreader/document_reader.h for which failure gives which code).
-int readRtf(std::string_view data, std::u16string& text, const Limits& limits);
-int readHtml(std::string_view data, std::u16string& text, const Limits& limits);
-int readOdt(std::string_view data, std::u16string& text, const Limits& limits);
-int readDocx(std::string_view data, std::u16string& text, const Limits& limits);
-int readEpub(std::string_view data, std::u16string& text, const Limits& limits);
-int readFb2(std::string_view data, std::u16string& text, const Limits& limits);
+// docreader/document_reader.h for which failure gives which code). With
+// `headings` given, also the headings of the text in order.
+int readRtf(std::string_view data, std::u16string& text, const Limits& limits, std::vector<TextHeading>* headings);
+int readHtml(std::string_view data, std::u16string& text, const Limits& limits, std::vector<TextHeading>* headings);
+int readOdt(std::string_view data, std::u16string& text, const Limits& limits, std::vector<TextHeading>* headings);
+int readDocx(std::string_view data, std::u16string& text, const Limits& limits, std::vector<TextHeading>* headings);
+int readEpub(std::string_view data, std::u16string& text, const Limits& limits, std::vector<TextHeading>* headings);
+int readFb2(std::string_view data, std::u16string& text, const Limits& limits, std::vector<TextHeading>* headings);
 
 // The byte written as two hexadecimal digits at `at` in `text` (RTF's \'hh,
 // a URL's %hh); -1 when there are not two hexadecimal digits there.
@@ -44,6 +48,6 @@ inline int hexByte(std::string_view text, size_t at) {
 
 // Dispatches to the reader of `format`; never throws.
 int readDocumentData(Format format, std::string_view data, std::u16string& text,
-                     const Limits& limits = {});
+                     const Limits& limits = {}, std::vector<TextHeading>* headings = nullptr);
 
 }  // namespace vlx::docreader

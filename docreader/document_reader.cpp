@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -25,9 +26,11 @@ struct ExtensionFormat {
 constexpr ExtensionFormat kExtensions[] = {
     {u"rtf", docreader::Format::Rtf},    {u"rtfd", docreader::Format::Rtf},
     {u"html", docreader::Format::Html},  {u"htm", docreader::Format::Html},
-    {u"xhtml", docreader::Format::Html}, {u"odt", docreader::Format::Odt},
-    {u"docx", docreader::Format::Docx},  {u"epub", docreader::Format::Epub},
-    {u"fb2", docreader::Format::Fb2},
+    {u"xhtml", docreader::Format::Html}, {u"xht", docreader::Format::Html},
+    {u"odt", docreader::Format::Odt},    {u"ott", docreader::Format::Odt},
+    {u"docx", docreader::Format::Docx},  {u"docm", docreader::Format::Docx},
+    {u"dotx", docreader::Format::Docx},  {u"dotm", docreader::Format::Docx},
+    {u"epub", docreader::Format::Epub},  {u"fb2", docreader::Format::Fb2},
 };
 
 // The lower-cased part after the last "." of the path's last component.
@@ -82,17 +85,19 @@ bool formatOfExtension(std::u16string_view extension, Format& format) {
   return false;
 }
 
-int readDocumentData(Format format, std::string_view data, std::u16string& text, const Limits& limits) {
+int readDocumentData(Format format, std::string_view data, std::u16string& text, const Limits& limits,
+                     std::vector<TextHeading>* headings) {
   text.clear();
+  if (headings != nullptr) headings->clear();
   int result;
   try {
     switch (format) {
-      case Format::Rtf: result = readRtf(data, text, limits); break;
-      case Format::Html: result = readHtml(data, text, limits); break;
-      case Format::Odt: result = readOdt(data, text, limits); break;
-      case Format::Docx: result = readDocx(data, text, limits); break;
-      case Format::Epub: result = readEpub(data, text, limits); break;
-      case Format::Fb2: result = readFb2(data, text, limits); break;
+      case Format::Rtf: result = readRtf(data, text, limits, headings); break;
+      case Format::Html: result = readHtml(data, text, limits, headings); break;
+      case Format::Odt: result = readOdt(data, text, limits, headings); break;
+      case Format::Docx: result = readDocx(data, text, limits, headings); break;
+      case Format::Epub: result = readEpub(data, text, limits, headings); break;
+      case Format::Fb2: result = readFb2(data, text, limits, headings); break;
       default: result = VLXErrOpen; break;
     }
   } catch (const std::bad_alloc&) {
@@ -100,7 +105,10 @@ int readDocumentData(Format format, std::string_view data, std::u16string& text,
   } catch (...) {
     result = VLXErrDamaged;
   }
-  if (result != 0) text.clear();
+  if (result != 0) {
+    text.clear();
+    if (headings != nullptr) headings->clear();
+  }
   return result;
 }
 
@@ -118,7 +126,33 @@ std::vector<std::u16string> documentReaderExtensions() {
 std::vector<std::u16string> Backend::textDocumentTypes() { return documentReaderExtensions(); }
 
 int readTextDocument(const std::string& path, std::u16string& text) {
+  return readTextDocument(path, text, nullptr);
+}
+
+std::vector<DocumentHeading> bookmarkHeadings(const std::vector<DocumentHeading>& headings) {
+  std::vector<int> levels;
+  for (const DocumentHeading& heading : headings) levels.push_back(heading.level);
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  std::vector<DocumentHeading> chosen;
+  if (levels.empty()) return chosen;
+  int lowest = levels[0];
+  if (levels.size() > 1) {
+    size_t both = 0;
+    for (const DocumentHeading& heading : headings) both += heading.level <= levels[1] ? 1 : 0;
+    if (both <= kMaxDocumentBookmarks) lowest = levels[1];
+  }
+  for (const DocumentHeading& heading : headings) {
+    if (heading.level > lowest || chosen.size() == kMaxDocumentBookmarks) continue;
+    if (!chosen.empty() && chosen.back().offset == heading.offset) continue;
+    chosen.push_back(heading);
+  }
+  return chosen;
+}
+
+int readTextDocument(const std::string& path, std::u16string& text, std::vector<DocumentHeading>* headings) {
   text.clear();
+  if (headings != nullptr) headings->clear();
   try {
     std::u16string extension = extensionOf(path);
     docreader::Format format;
@@ -133,12 +167,14 @@ int readTextDocument(const std::string& path, std::u16string& text) {
     }
     std::string data;
     if (int rc = readFile(file, limits.maxInputBytes, data)) return rc;
-    return docreader::readDocumentData(format, data, text, limits);
+    return docreader::readDocumentData(format, data, text, limits, headings);
   } catch (const std::bad_alloc&) {
     text.clear();
+    if (headings != nullptr) headings->clear();
     return VLXErrMemory;
   } catch (...) {
     text.clear();
+    if (headings != nullptr) headings->clear();
     return VLXErrRead;
   }
 }

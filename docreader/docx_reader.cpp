@@ -5,9 +5,16 @@
 // reference shows the note's number in order of reference, and the note
 // follows the body under the same number. A numbered paragraph starts with
 // its marker from the numbering definitions: "• " for bullets, the number as
-// its level text writes it ("3.", "b)", "1.2.") for numbers.
+// its level text writes it ("3.", "b)", "1.2.") for numbers; a paragraph
+// style's numbering counts as the paragraph's own. A generated table of
+// contents (a TOC field, or the content control Word puts it in) contributes
+// nothing. Paragraphs with an outline level (their own, or their style's,
+// "heading N" styles included) are headings.
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "docreader/docreader_internal.h"
 #include "docreader/docx_numbering_internal.h"
@@ -45,9 +52,85 @@ int relationships(ZipArchive& zip, const std::string& part, std::map<std::string
   return 0;
 }
 
+xmlNode* childElement(xmlNode* node, std::string_view name) {
+  for (xmlNode* c = node != nullptr ? node->children : nullptr; c != nullptr; c = c->next)
+    if (isElement(c, name)) return c;
+  return nullptr;
+}
+
+// What a paragraph's properties (w:pPr, its own or its style's) say about
+// numbering and outline level; empty fields say nothing.
+struct ParagraphProps {
+  std::string numId, level, outlineLevel;
+  void read(xmlNode* pPr) {
+    if (xmlNode* numPr = childElement(pPr, "numPr")) {
+      if (xmlNode* id = childElement(numPr, "numId")) numId = attribute(id, "val");
+      if (xmlNode* ilvl = childElement(numPr, "ilvl")) level = attribute(ilvl, "val");
+    }
+    if (xmlNode* outline = childElement(pPr, "outlineLvl")) outlineLevel = attribute(outline, "val");
+  }
+  // Fills what this one leaves open from `base`.
+  void inherit(const ParagraphProps& base) {
+    if (numId.empty()) numId = base.numId;
+    if (level.empty()) level = base.level;
+    if (outlineLevel.empty()) outlineLevel = base.outlineLevel;
+  }
+};
+
+// The paragraph styles of styles.xml, each with what it inherits (w:basedOn).
+class DocxStyles {
+ public:
+  void load(xmlDoc* doc) {
+    struct Raw {
+      ParagraphProps props;
+      std::string basedOn;
+    };
+    std::map<std::string, Raw> raw;
+    xmlNode* root = xmlDocGetRootElement(doc);
+    for (xmlNode* n = root != nullptr ? root->children : nullptr; n != nullptr; n = n->next) {
+      if (!isElement(n, "style") || attribute(n, "type") != "paragraph") continue;
+      Raw& style = raw[attribute(n, "styleId")];
+      style.props.read(childElement(n, "pPr"));
+      style.basedOn = attribute(childElement(n, "basedOn"), "val");
+      // Word's built-in "heading 1" to "heading 9" are outline levels 0 to 8.
+      std::string name = attribute(childElement(n, "name"), "val");
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+      if (style.props.outlineLevel.empty() && name.size() == 9 && name.compare(0, 8, "heading ") == 0 &&
+          name[8] >= '1' && name[8] <= '9')
+        style.props.outlineLevel = std::string(1, static_cast<char>(name[8] - 1));
+    }
+    for (const auto& [id, style] : raw) {
+      ParagraphProps props = style.props;
+      std::string base = style.basedOn;
+      for (int depth = 0; depth < 16 && !base.empty(); ++depth) {
+        auto found = raw.find(base);
+        if (found == raw.end()) break;
+        props.inherit(found->second.props);
+        base = found->second.basedOn;
+      }
+      styles_[id] = props;
+    }
+  }
+  const ParagraphProps* find(const std::string& id) const {
+    auto found = styles_.find(id);
+    return found == styles_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::string, ParagraphProps> styles_;
+};
+
+bool startsWithToc(const std::string& instruction) {
+  size_t start = instruction.find_first_not_of(" \t");
+  return start != std::string::npos && instruction.compare(start, 3, "TOC") == 0 &&
+         (start + 3 == instruction.size() || instruction[start + 3] == ' ');
+}
+
 class DocxWalker {
  public:
-  DocxWalker(TextBuilder& out, DocxNumbering& numbering) : out_(out), numbering_(numbering) {}
+  DocxWalker(TextBuilder& out, DocxNumbering& numbering, const DocxStyles& styles)
+      : out_(out), numbering_(numbering), styles_(styles) {}
 
   void body(xmlDoc* doc) {
     walkTree(
@@ -79,9 +162,38 @@ class DocxWalker {
     return id;
   }
 
+  bool inToc() const { return std::find(fields_.begin(), fields_.end(), true) != fields_.end(); }
+
   bool enter(xmlNode* n) {
     if (n->type != XML_ELEMENT_NODE) return n->type == XML_DOCUMENT_NODE;
     std::string_view name = localName(n);
+    if (name == "fldChar") {
+      std::string type = attribute(n, "fldCharType");
+      // Fields nested deeper than the stack keeps are only counted.
+      if (type == "begin") {
+        if (fields_.size() < 64)
+          fields_.push_back(false);
+        else
+          ++deeperFields_;
+      } else if (type == "end") {
+        if (deeperFields_ > 0)
+          --deeperFields_;
+        else if (!fields_.empty())
+          fields_.pop_back();
+      }
+      return false;
+    }
+    if (name == "instrText") {
+      if (!fields_.empty() && startsWithToc(textContent(n))) fields_.back() = true;
+      return false;
+    }
+    if (name == "fldSimple" && startsWithToc(attribute(n, "instr"))) return false;
+    if (name == "sdt") {
+      xmlNode* gallery = childElement(childElement(childElement(n, "sdtPr"), "docPartObj"), "docPartGallery");
+      if (attribute(gallery, "val") == "Table of Contents") return false;
+    }
+    if (inToc()) return name != "t" && name != "tab" && name != "ptab" && name != "br" && name != "cr" &&
+                        name != "noBreakHyphen" && name != "footnoteReference" && name != "endnoteReference";
     if (name == "t") {
       out_.appendUtf8(textContent(n));
       return false;
@@ -125,34 +237,35 @@ class DocxWalker {
     }
   }
 
-  // A paragraph's own numbering (w:pPr/w:numPr) gives its marker.
+  // A paragraph's numbering (w:pPr/w:numPr, else its style's) gives its
+  // marker; its outline level makes it a heading.
   void numberParagraph(xmlNode* paragraph) {
-    for (xmlNode* pPr = paragraph->children; pPr != nullptr; pPr = pPr->next) {
-      if (!isElement(pPr, "pPr")) continue;
-      for (xmlNode* numPr = pPr->children; numPr != nullptr; numPr = numPr->next) {
-        if (!isElement(numPr, "numPr")) continue;
-        std::string numId, level = "0";
-        for (xmlNode* c = numPr->children; c != nullptr; c = c->next) {
-          if (isElement(c, "numId")) numId = attribute(c, "val");
-          if (isElement(c, "ilvl")) level = attribute(c, "val");
-        }
-        if (numId.empty() || numId == "0" || level.size() != 1 || level[0] < '0' || level[0] > '8') return;
-        std::string marker = numbering_.marker(numId, level[0] - '0');
-        if (!marker.empty()) out_.setLinePrefixUtf8(marker);
-        return;
-      }
-    }
+    xmlNode* pPr = childElement(paragraph, "pPr");
+    ParagraphProps props;
+    props.read(pPr);
+    if (const ParagraphProps* style = styles_.find(attribute(childElement(pPr, "pStyle"), "val")))
+      props.inherit(*style);
+    const std::string& outline = props.outlineLevel;
+    if (outline.size() == 1 && outline[0] >= '0' && outline[0] <= '8') out_.beginHeading(outline[0] - '0' + 1);
+    const std::string level = props.level.empty() ? "0" : props.level;
+    if (props.numId.empty() || props.numId == "0" || level.size() != 1 || level[0] < '0' || level[0] > '8') return;
+    std::string marker = numbering_.marker(props.numId, level[0] - '0');
+    if (!marker.empty()) out_.setLinePrefixUtf8(marker);
   }
 
   TextBuilder& out_;
   DocxNumbering& numbering_;
+  const DocxStyles& styles_;
+  std::vector<bool> fields_;  // open fields, outermost first: whether each is a TOC
+  size_t deeperFields_ = 0;
   std::map<std::string, int> numbers_;  // note kind + id -> number by reference order
   std::string currentNote_;
 };
 
 }  // namespace
 
-int readDocx(std::string_view data, std::u16string& text, const Limits& limits) {
+int readDocx(std::string_view data, std::u16string& text, const Limits& limits,
+             std::vector<TextHeading>* headings) {
   ZipArchive zip(data, limits.maxInflatedBytes);
   if (zip.status() != 0) return zip.status();
   std::map<std::string, std::string> packageParts;
@@ -173,8 +286,15 @@ int readDocx(std::string_view data, std::u16string& text, const Limits& limits) 
     numbering.load(numberingDoc.get());
   }
 
+  DocxStyles styles;
+  if (parts.count("styles") && zip.contains(parts["styles"])) {
+    if (int rc = zip.read(parts["styles"], content)) return rc;
+    // Styles only add markers and headings: a damaged style sheet loses those, not the text.
+    if (XmlDoc stylesDoc = parseXml(content)) styles.load(stylesDoc.get());
+  }
+
   TextBuilder out;
-  DocxWalker walker(out, numbering);
+  DocxWalker walker(out, numbering, styles);
   walker.body(document.get());
   document.reset();
 
@@ -186,7 +306,7 @@ int readDocx(std::string_view data, std::u16string& text, const Limits& limits) 
     if (notes == nullptr) return VLXErrDamaged;
     walker.notes(notes.get(), noteName);
   }
-  text = out.take();
+  text = out.take(headings);
   return 0;
 }
 

@@ -1,12 +1,15 @@
 // EPUB: the package document named by META-INF/container.xml, then each
-// (X)HTML document of its spine in spine order. A chapter's title comes from
+// (X)HTML document of its spine in spine order, each document once however
+// many spine items point into it. A chapter's title comes from
 // its own headings; a chapter without any heading whose first lines do not
 // hold its title in the table of contents (the navigation document, or the NCX
 // of older books) gets that title put before it. The navigation document itself and the
-// package's metadata contribute nothing.
+// package's metadata contribute nothing. Headings are the chapters' h1 to h3,
+// and a chapter without any starts with a heading of its title.
 #include <unicode/unistr.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,7 +152,8 @@ bool startsWithTitle(const std::u16string& chapter, const std::u16string& title)
 
 }  // namespace
 
-int readEpub(std::string_view data, std::u16string& text, const Limits& limits) {
+int readEpub(std::string_view data, std::u16string& text, const Limits& limits,
+             std::vector<TextHeading>* headings) {
   ZipArchive zip(data, limits.maxInflatedBytes);
   if (zip.status() != 0) return zip.status();
 
@@ -183,28 +187,36 @@ int readEpub(std::string_view data, std::u16string& text, const Limits& limits) 
   if (int rc = contentsTitles(zip, manifest, titles)) return rc;
 
   TextBuilder out;
+  std::set<std::string> read;
   for (const std::string& idref : spine) {
     auto it = manifest.find(idref);
     if (it == manifest.end() || it->second.path.empty()) return VLXErrDamaged;
     const ManifestItem& item = it->second;
     if (!isContentDocument(item) || hasProperty(item.properties, "nav")) continue;
+    // Items that point into one document (chapter.xhtml#part2) share its text.
+    if (!read.insert(item.path).second) continue;
     if (int rc = zip.read(item.path, content)) return rc;
     XmlDoc chapter = parseHtmlDocument(content);
     if (chapter == nullptr) return VLXErrDamaged;
     TextBuilder chapterOut;
     appendHtmlText(chapter.get(), chapterOut);
-    std::u16string chapterText = chapterOut.take();
+    std::vector<TextHeading> chapterHeadings;
+    std::u16string chapterText = chapterOut.take(&chapterHeadings);
     auto title = titles.find(item.path);
     if (title != titles.end() && !hasHeading(chapter.get())) {
       std::u16string wanted = comparable(title->second);
       if (!wanted.empty() && !startsWithTitle(chapterText, wanted)) {
+        out.beginHeading(1);
         out.appendCollapsed(title->second);
         out.endParagraph();
+      } else if (!wanted.empty() && !chapterText.empty()) {
+        // The title is among the chapter's first lines: the chapter's start.
+        chapterHeadings.insert(chapterHeadings.begin(), {0, 1, {}});
       }
     }
-    out.appendVerbatim(chapterText);
+    out.appendText(chapterText, chapterHeadings);
   }
-  text = out.take();
+  text = out.take(headings);
   return 0;
 }
 

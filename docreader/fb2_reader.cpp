@@ -2,7 +2,10 @@
 // notes body). The description (title, authors, annotation) and embedded
 // binaries contribute nothing; the book's title is in the body's own <title>.
 // Titles, paragraphs, verses, epigraphs and text authors become lines; table
-// rows lines of tab-separated cells; empty-line adds nothing.
+// rows lines of tab-separated cells; empty-line adds nothing. A reference to
+// an entity the file does not declare stands for nothing (the help files of
+// e-book readers are full of them); no entity is ever expanded. The titles of
+// the main body's sections are headings, of the section's depth.
 #include <string>
 
 #include "docreader/docreader_internal.h"
@@ -23,8 +26,8 @@ bool isFb2Block(std::string_view name) {
 
 }  // namespace
 
-int readFb2(std::string_view data, std::u16string& text, const Limits&) {
-  XmlDoc doc = parseXml(data);
+int readFb2(std::string_view data, std::u16string& text, const Limits&, std::vector<TextHeading>* headings) {
+  XmlDoc doc = parseXml(data, true);
   if (doc == nullptr) return VLXErrDamaged;
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!isElement(root, "FictionBook")) return VLXErrDamaged;
@@ -33,6 +36,7 @@ int readFb2(std::string_view data, std::u16string& text, const Limits&) {
   for (xmlNode* body = root->children; body != nullptr; body = body->next) {
     if (!isElement(body, "body")) continue;
     ++bodies;
+    int sections = 0;
     walkTree(
         body,
         [&](xmlNode* n) {
@@ -45,6 +49,14 @@ int readFb2(std::string_view data, std::u16string& text, const Limits&) {
           if (name == "binary" || name == "image") return false;
           if (isFb2Block(name)) out.endParagraph();
           if (name == "td" || name == "th") out.enterCell();
+          if (name == "section") ++sections;
+          // The first paragraph of a section's title, in the main body.
+          if (bodies == 1 && sections > 0 && name == "p" && isElement(n->parent, "title") &&
+              isElement(n->parent->parent, "section")) {
+            xmlNode* before = n->prev;
+            while (before != nullptr && before->type != XML_ELEMENT_NODE) before = before->prev;
+            if (before == nullptr) out.beginHeading(sections);
+          }
           return true;
         },
         [&](xmlNode* n) {
@@ -56,12 +68,13 @@ int readFb2(std::string_view data, std::u16string& text, const Limits&) {
           } else if (name == "tr") {
             out.endRow();
           } else if (isFb2Block(name)) {
+            if (name == "section" && sections > 0) --sections;
             out.endParagraph();
           }
         });
   }
   if (bodies == 0) return VLXErrDamaged;
-  text = out.take();
+  text = out.take(headings);
   return 0;
 }
 

@@ -5,7 +5,7 @@
 
 namespace vlx::docreader {
 
-int readHtml(std::string_view data, std::u16string& text, const Limits&) {
+int readHtml(std::string_view data, std::u16string& text, const Limits&, std::vector<TextHeading>* headings) {
   XmlDoc doc = parseHtmlDocument(data);
   if (doc == nullptr) {
     // The parser makes no document of a blank file: that is an empty text.
@@ -15,7 +15,7 @@ int readHtml(std::string_view data, std::u16string& text, const Limits&) {
   }
   TextBuilder out;
   appendHtmlText(doc.get(), out);
-  text = out.take();
+  text = out.take(headings);
   return 0;
 }
 

@@ -79,6 +79,7 @@ class HtmlWalker {
       return false;
     }
     if (isBlock(name)) out_.endParagraph();
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '3') out_.beginHeading(name[1] - '0');
     if (name == "pre") ++pre_;
     if (name == "td" || name == "th") out_.enterCell();
     if (name == "ol" || name == "ul" || name == "menu" || name == "dir") {
@@ -188,7 +189,11 @@ std::string toUtf8(std::string_view data, const std::string& charset) {
 
 XmlDoc parseHtmlDocument(std::string_view data) {
   if (XmlDoc doc = parseXml(data)) return doc;
-  return parseHtmlUtf8(toUtf8(data, htmlCharset(data)));
+  // libxml2's HTML parser takes a NUL for the end of the document, even inside
+  // a tag, and would drop the rest silently: a NUL is no text, so it goes.
+  std::string utf8 = toUtf8(data, htmlCharset(data));
+  if (utf8.find('\0') != std::string::npos) utf8.erase(std::remove(utf8.begin(), utf8.end(), '\0'), utf8.end());
+  return parseHtmlUtf8(utf8);
 }
 
 void appendHtmlText(xmlDoc* doc, TextBuilder& out) {

@@ -5,7 +5,8 @@
 // same citation. Annotations, tracked changes, generated tables of contents and
 // the metadata (meta.xml) contribute nothing. A list item starts with the
 // label its list style gives its level: the bullet character, or the number
-// with the style's prefix and suffix ("3.", "(c)").
+// with the style's prefix and suffix ("3.", "(c)"). Headings (text:h) keep
+// their outline level.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -81,6 +82,7 @@ class OdtWalker {
       return false;
     if (name == "p" || name == "h") {
       out_.endParagraph();
+      if (name == "h") out_.beginHeading(static_cast<int>(numberAttribute(n, "outline-level", 1, 10)));
       ++paragraphs_;
     } else if (name == "s") {
       // At most 1000 spaces; none given or none readable means one.
@@ -170,7 +172,8 @@ class OdtWalker {
 
 }  // namespace
 
-int readOdt(std::string_view data, std::u16string& text, const Limits& limits) {
+int readOdt(std::string_view data, std::u16string& text, const Limits& limits,
+            std::vector<TextHeading>* headings) {
   ZipArchive zip(data, limits.maxInflatedBytes);
   if (zip.status() != 0) return zip.status();
   std::string content;
@@ -197,7 +200,7 @@ int readOdt(std::string_view data, std::u16string& text, const Limits& limits) {
   OdtWalker walker(out, styles);
   walkTree(
       body, [&](xmlNode* n) { return walker.enter(n); }, [&](xmlNode* n) { walker.leave(n); });
-  text = out.take();
+  text = out.take(headings);
   return 0;
 }
 

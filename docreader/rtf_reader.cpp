@@ -3,7 +3,9 @@
 // set (\fcharset, \cpg), \'hh bytes, \uN with its \ucN fallback skipped, and
 // destinations that hold no body text (font and colour tables, style sheets,
 // document information, pictures, headers and footers, field instructions,
-// anything marked ignorable with \*) skipped. Footnotes gather after the body.
+// anything marked ignorable with \*) skipped. Hidden text (\v) is left out.
+// Footnotes gather after the body. Paragraphs with an outline level
+// (\outlinelevelN) are headings.
 #include <unicode/ucnv.h>
 
 #include <cctype>
@@ -80,13 +82,14 @@ struct Group {
   bool inTable = false;   // \intbl: paragraph ends separate a cell's text
   bool ownsNote = false;  // closing this group ends a footnote
   bool inUpr = false;     // \upr: an ANSI text with its Unicode twin in \ud
+  bool hidden = false;    // \v: hidden text
 };
 
 class RtfReader {
  public:
   RtfReader(std::string_view data, const Limits& limits) : data_(data), limits_(limits) {}
 
-  int read(std::u16string& text) {
+  int read(std::u16string& text, std::vector<TextHeading>* headings) {
     size_t start = 0;
     if (data_.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
     while (start < data_.size() && std::isspace(static_cast<unsigned char>(data_[start]))) ++start;
@@ -115,7 +118,7 @@ class RtfReader {
       }
     }
     flushBytes();
-    text = out_.take();
+    text = out_.take(headings);
     return 0;
   }
 
@@ -157,6 +160,7 @@ class RtfReader {
   // Bytes of one code page wait to be decoded together (a double-byte
   // character may come as two \'hh).
   void queueByte(unsigned char byte) {
+    if (group().hidden) return;
     int cp = currentCodePage();
     if (!pendingBytes_.empty() && pendingCodePage_ != cp) flushBytes();
     pendingCodePage_ = cp;
@@ -164,12 +168,12 @@ class RtfReader {
   }
 
   void emit(char16_t c) {
-    if (skipping()) return;
+    if (skipping() || group().hidden) return;
     flushBytes();
     out_.append(c);
   }
   void emitText(std::u16string_view s) {
-    if (skipping()) return;
+    if (skipping() || group().hidden) return;
     flushBytes();
     out_.append(s);
   }
@@ -349,8 +353,16 @@ class RtfReader {
     else if (word == "pca") ansiCodePage_ = 850;
     else if (word == "deff" && hasParam) defaultFont_ = static_cast<int>(param);
     else if (word == "f" && hasParam) g.font = static_cast<int>(param);
-    else if (word == "plain") g.font = -1;
+    else if (word == "plain") {
+      g.font = -1;
+      g.hidden = false;
+    }
     else if (word == "pard") g.inTable = false;
+    else if (word == "v") g.hidden = !hasParam || param != 0;
+    else if (word == "outlinelevel" && hasParam && param >= 0 && param < 9 && !skipping()) {
+      flushBytes();
+      out_.beginHeading(static_cast<int>(param) + 1);
+    }
     else if (word == "intbl") g.inTable = true;
     else if (word == "par" || word == "sect" || word == "page") endParagraph(false);
     else if (word == "line") endParagraph(true);
@@ -393,9 +405,10 @@ class RtfReader {
 
 }  // namespace
 
-int readRtf(std::string_view data, std::u16string& text, const Limits& limits) {
+int readRtf(std::string_view data, std::u16string& text, const Limits& limits,
+            std::vector<TextHeading>* headings) {
   RtfReader reader(data, limits);
-  return reader.read(text);
+  return reader.read(text, headings);
 }
 
 }  // namespace vlx::docreader

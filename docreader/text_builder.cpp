@@ -16,6 +16,10 @@ void TextBuilder::putVisible(char16_t c) {
   Part& p = part();
   if (lineEmpty()) {
     if (c == ' ' && !verbatim_) return;
+    // Breaks before this text on its own lines now count.
+    for (; p.pendingBreaks > 0; --p.pendingBreaks) newline();
+    if (headingLevel_ > 0 && noteDepth_ == 0 && cellDepth_ == 0) headings_.push_back({p.lineStart, headingLevel_, {}});
+    headingLevel_ = 0;
     if (!p.prefix.empty()) {
       p.text += p.prefix;
       p.prefix.clear();
@@ -90,10 +94,12 @@ void TextBuilder::appendVerbatim(std::u16string_view text) {
 }
 
 void TextBuilder::endParagraph() {
+  headingLevel_ = 0;
   if (cellDepth_ > 0 && noteDepth_ == 0) {
     part().pendingBlank = true;
     return;
   }
+  part().pendingBreaks = 0;
   if (lineEmpty()) {
     part().pendingBlank = false;
     return;
@@ -104,6 +110,11 @@ void TextBuilder::endParagraph() {
 void TextBuilder::lineBreak() {
   if (cellDepth_ > 0 && noteDepth_ == 0) {
     part().pendingBlank = true;
+    return;
+  }
+  if (lineEmpty()) {
+    ++part().pendingBreaks;
+    part().pendingBlank = false;
     return;
   }
   newline();
@@ -131,16 +142,36 @@ void TextBuilder::endNote() {
   --noteDepth_;
 }
 
-std::u16string TextBuilder::take() {
+std::u16string TextBuilder::take(std::vector<TextHeading>* headings) {
   noteDepth_ = 1;
   if (!lineEmpty()) newline();
   noteDepth_ = 0;
   if (!lineEmpty()) newline();
   std::u16string text = std::move(bodyPart_.text);
+  if (headings != nullptr) {
+    for (TextHeading& heading : headings_) {
+      size_t end = text.find(u'\n', heading.offset);
+      heading.title = text.substr(heading.offset, end == std::u16string::npos ? end : end - heading.offset);
+    }
+    *headings = std::move(headings_);
+  }
+  headings_.clear();
+  headingLevel_ = 0;
   text += notesPart_.text;
   bodyPart_ = {};
   notesPart_ = {};
   return text;
+}
+
+void TextBuilder::appendText(std::u16string_view text, const std::vector<TextHeading>& headings) {
+  endParagraph();
+  const size_t base = part().text.size();
+  appendVerbatim(text);
+  if (noteDepth_ > 0) return;
+  for (const TextHeading& heading : headings) {
+    headings_.push_back(heading);
+    headings_.back().offset += base;
+  }
 }
 
 }  // namespace vlx::docreader

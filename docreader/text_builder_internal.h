@@ -5,8 +5,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "docreader/document_reader.h"
 
 namespace vlx::docreader {
+
+using TextHeading = vlx::DocumentHeading;
 
 class TextBuilder {
  public:
@@ -25,9 +30,14 @@ class TextBuilder {
   // Ends the paragraph: a line end unless the line is still empty. Inside a
   // table cell paragraphs are separated by a blank instead.
   void endParagraph();
-  // A forced line end (a line break, or an empty RTF paragraph); a blank
-  // inside a table cell.
+  // A forced line end; a blank inside a table cell. Breaks on a line still
+  // empty only count once text follows them in the paragraph: a paragraph
+  // that holds nothing but breaks leaves no line.
   void lineBreak();
+  // The next line of the body that gets text is a heading of `level` (1 the
+  // highest), unless the paragraph ends first. Headings in notes and table
+  // cells are not kept.
+  void beginHeading(int level) { headingLevel_ = level; }
   void endCell();
   void endRow();
   // Text put before the next visible character of the current line: a list
@@ -45,14 +55,19 @@ class TextBuilder {
 
   // Units gathered so far, body and notes.
   size_t size() const { return bodyPart_.text.size() + notesPart_.text.size(); }
-  // The text: the body, then the notes; every line ends in LF.
-  std::u16string take();
+  // The text: the body, then the notes; every line ends in LF. With
+  // `headings` given, the body's headings in order, each titled with its line.
+  std::u16string take(std::vector<TextHeading>* headings = nullptr);
+  // Appends a text taken from another builder, on a line of its own, with
+  // its headings.
+  void appendText(std::u16string_view text, const std::vector<TextHeading>& headings);
 
  private:
   struct Part {
     std::u16string text;
     size_t lineStart = 0;
     bool pendingBlank = false;
+    size_t pendingBreaks = 0;  // breaks on a line still empty
     std::u16string prefix;
   };
   Part& part() { return noteDepth_ > 0 ? notesPart_ : bodyPart_; }
@@ -67,6 +82,8 @@ class TextBuilder {
   bool verbatim_ = false;
   int cellDepth_ = 0;
   int noteDepth_ = 0;
+  int headingLevel_ = 0;
+  std::vector<TextHeading> headings_;
 };
 
 }  // namespace vlx::docreader

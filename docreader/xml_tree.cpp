@@ -16,22 +16,66 @@ void initLibxml() {
 }
 
 int clampedSize(size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
-}  // namespace
 
-XmlDoc parseXml(std::string_view data) {
-  initLibxml();
-  if (data.size() > INT_MAX) return nullptr;
+// One parse of well-formed XML; on failure `lastError` gets the code of the
+// error that stopped it and `name` the entity it names, if any.
+XmlDoc parseOnce(std::string_view data, int* lastError, std::string* name) {
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (ctxt == nullptr) return nullptr;
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
   xmlDoc* doc = xmlCtxtReadMemory(ctxt, data.data(), clampedSize(data.size()), "document.xml", nullptr, options);
   bool wellFormed = ctxt->wellFormed != 0;
+  *lastError = ctxt->lastError.code;
+  if (ctxt->lastError.str1 != nullptr) *name = ctxt->lastError.str1;
   xmlFreeParserCtxt(ctxt);
   if (doc != nullptr && !wellFormed) {
     xmlFreeDoc(doc);
     doc = nullptr;
   }
   return XmlDoc(doc);
+}
+
+// Removes every reference "&name;" from `data`.
+void removeReferences(std::string& data, const std::string& name) {
+  const std::string reference = "&" + name + ";";
+  size_t out = 0;
+  for (size_t in = 0; in < data.size();) {
+    if (data.compare(in, reference.size(), reference) == 0) {
+      in += reference.size();
+    } else {
+      data[out++] = data[in++];
+    }
+  }
+  data.resize(out);
+}
+
+// How many different undeclared entities a document may use.
+constexpr int kMaxUndeclaredEntities = 64;
+}  // namespace
+
+XmlDoc parseXml(std::string_view data, bool undeclaredEntities) {
+  initLibxml();
+  if (data.size() > INT_MAX) return nullptr;
+  int lastError = 0;
+  std::string name;
+  XmlDoc doc = parseOnce(data, &lastError, &name);
+  if (doc != nullptr || !undeclaredEntities) return doc;
+  // The parser stops at a reference to an entity the document does not
+  // declare (libxml2's recovery would then drop every later reference, &lt;
+  // and &amp; too): such references are taken out of a copy, one entity
+  // after the other, and the copy parsed again. Nothing is ever expanded.
+  std::string copy;
+  for (int round = 0; round < kMaxUndeclaredEntities; ++round) {
+    if (lastError != XML_ERR_UNDECLARED_ENTITY || name.empty()) return nullptr;
+    if (round == 0) copy.assign(data);
+    const size_t before = copy.size();
+    removeReferences(copy, name);
+    if (copy.size() == before) return nullptr;
+    name.clear();
+    doc = parseOnce(copy, &lastError, &name);
+    if (doc != nullptr) return doc;
+  }
+  return nullptr;
 }
 
 XmlDoc parseHtmlUtf8(std::string_view utf8) {

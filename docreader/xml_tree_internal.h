@@ -17,8 +17,10 @@ using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 // Parses well-formed XML: no network, no DTD loaded, entities not substituted,
 // libxml2's size and depth limits kept. Null when the document is not
-// well-formed.
-XmlDoc parseXml(std::string_view data);
+// well-formed. With `undeclaredEntities`, references to entities the
+// document does not declare are allowed (they stand for nothing) as long as
+// the document has no other fault.
+XmlDoc parseXml(std::string_view data, bool undeclaredEntities = false);
 // Parses HTML given in UTF-8, recovering from errors as browsers do; null
 // when the parser had to stop (nesting beyond its limit of 256 elements),
 // since the rest of the document would be lost.

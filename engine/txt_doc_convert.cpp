@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bookmarks_internal.h"
 #include "engine/codec.h"
 #include "engine/conversion.h"
 #include "engine/doc_layout_internal.h"
@@ -138,10 +139,15 @@ int loadText(FILE* doc0, const std::u16string* fileText, ConversionTable* table,
   return 0;
 }
 
+// Bookmark records follow the text records; their entries follow the text
+// records' entries in the record list.
 int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compress, bool smallest,
-                  vlx::ModalSession* session, vlx::ProgressIndicator* progress) {
+                  vlx::ModalSession* session, vlx::ProgressIndicator* progress,
+                  const std::vector<BookmarkRecord>& bookmarks) {
   const uint32_t r = static_cast<uint32_t>((uint64_t{text.length} + kDocRecordSize - 1) / kDocRecordSize);
-  std::vector<RecordIndexType> entries(r);
+  // The record count is 16-bit: bookmarks that do not fit it are left out.
+  const uint32_t t = r == 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(bookmarks.size()), 0xFFFFu - 1 - r);
+  std::vector<RecordIndexType> entries(r + t);
 
   DatabaseHdrType header;
   if (dbName != nullptr) {
@@ -153,20 +159,20 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
   header.modificationDate = palmNow();
   std::memcpy(header.type, "TEXt", 4);
   std::memcpy(header.creator, "REAd", 4);
-  header.recordList.numRecords = static_cast<uint16_t>(r + 1);
+  header.recordList.numRecords = static_cast<uint16_t>(r + t + 1);
   uint8_t image[kDatabaseHdrSize];
   encodeDatabaseHdr(header, image);
   if (std::fwrite(image, 1, kDatabaseHdrSize, doc1) != kDatabaseHdrSize) return VLXErrWrite;
 
-  const uint32_t firstText = 104 + 8 * r;
+  const uint32_t firstText = 104 + 8 * (r + t);
   RecordIndexType record0;
-  record0.offset = 88 + 8 * r;
+  record0.offset = 88 + 8 * (r + t);
   if (!writeRecordIndexes(doc1, &record0, 1)) return VLXErrWrite;
 
   // Room for the text records' entries, written last.
   off_t listAt = ftello(doc1);
   if (listAt < 0) return VLXErrWrite;
-  if (fseeko(doc1, listAt + off_t{kRecordIndexSize} * r, SEEK_SET) != 0) return VLXErrWrite;
+  if (fseeko(doc1, listAt + off_t{kRecordIndexSize} * (r + t), SEEK_SET) != 0) return VLXErrWrite;
 
   DocHeaderType docHeader;
   docHeader.version = compress ? 2 : 1;
@@ -177,6 +183,7 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
   encodeDocHeader(docHeader, docImage + 2);
   if (std::fwrite(docImage, 1, sizeof docImage, doc1) != sizeof docImage) return VLXErrWrite;
 
+  uint32_t textEnd = firstText;
   if (compress) {
     if (progress != nullptr) {
       progress->setMaxValue(r);
@@ -195,20 +202,27 @@ int writeDatabase(const Text& text, const char* dbName, FILE* doc1, bool compres
                              },
                              smallest ? docCompressRecordSmallest : docCompressRecord);
     if (rc != 0) return rc;
+    textEnd = offset;
   } else {
     for (uint32_t i = 0; i < r; ++i) entries[i].offset = firstText + kDocRecordSize * i;
     if (text.length > 0 && std::fwrite(text.bytes, 1, text.length, doc1) != text.length)
       return VLXErrWrite;
+    textEnd = firstText + text.length;
+  }
+  for (uint32_t i = 0; i < t; ++i) {
+    entries[r + i].offset = textEnd + static_cast<uint32_t>(kDocBookmarkSize) * i;
+    if (std::fwrite(bookmarks[i].data(), 1, kDocBookmarkSize, doc1) != kDocBookmarkSize) return VLXErrWrite;
   }
 
   if (fseeko(doc1, listAt, SEEK_SET) != 0) return VLXErrWrite;
-  if (!writeRecordIndexes(doc1, entries.data(), r)) return VLXErrWrite;
+  if (!writeRecordIndexes(doc1, entries.data(), r + t)) return VLXErrWrite;
   return 0;
 }
 
 int convert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE* doc1,
             VLXType type1, ConversionTable* table, bool compress, bool smallest,
-            vlx::ModalSession* session, vlx::ProgressIndicator* progress) {
+            vlx::ModalSession* session, vlx::ProgressIndicator* progress,
+            const std::vector<DocBookmark>* bookmarks = nullptr) {
   const bool toDatabase = type1 == VLXTypeDatabase;
   Text text;
   if (int rc = loadText(doc0, fileText, table, toDatabase, &text)) return rc;
@@ -220,7 +234,10 @@ int convert(FILE* doc0, const std::u16string* fileText, const char* dbName, FILE
   }
   // The record counts are 16-bit: a longer text is refused before anything is written.
   if (text.length > kMaxTextBytes) return VLXErrTooLong;
-  return writeDatabase(text, dbName, doc1, compress, smallest, session, progress);
+  std::vector<BookmarkRecord> records;
+  if (bookmarks != nullptr && fileText != nullptr && table != nullptr && !bookmarks->empty())
+    if (int rc = makeBookmarkRecords(*fileText, *bookmarks, *table, text.length, &records)) return rc;
+  return writeDatabase(text, dbName, doc1, compress, smallest, session, progress, records);
 }
 
 }  // namespace
@@ -233,6 +250,18 @@ int txtDocConvert(FILE* doc0, const std::u16string* fileText, const char* dbName
   try {
     return vlx::convert(doc0, fileText, dbName, doc1, type1, table, compress, smallest, session,
                         progress);
+  } catch (const std::bad_alloc&) {
+    return VLXErrMemory;
+  }
+}
+
+int txtDocConvertWithBookmarks(const std::u16string& fileText, const std::vector<DocBookmark>& bookmarks,
+                               const char* dbName, FILE* doc1, ConversionTable* table, bool compress,
+                               vlx::ModalSession* session, vlx::ProgressIndicator* progress, bool smallest) {
+  if (doc1 == nullptr) return VLXErrWrite;
+  try {
+    return vlx::convert(nullptr, &fileText, dbName, doc1, VLXTypeDatabase, table, compress, smallest, session,
+                        progress, &bookmarks);
   } catch (const std::bad_alloc&) {
     return VLXErrMemory;
   }

@@ -1,10 +1,11 @@
 // Reads any bytes as a Word archive; or, when it does not start like one, as the document
-// part or the footnotes part of an otherwise sound one.
+// part, the footnotes part or the style sheet of an otherwise sound one.
 #include "fuzz_doc_reader.h"
 
 namespace {
 const char kRels[] =
-    "<Relationships><Relationship Type=\"x/footnotes\" Target=\"footnotes.xml\"/></Relationships>";
+    "<Relationships><Relationship Type=\"x/footnotes\" Target=\"footnotes.xml\"/><Relationship Type=\"x/styles\" "
+    "Target=\"styles.xml\"/></Relationships>";
 const char kDocument[] =
     "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>x</w:t><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
     "</w:body></w:document>";
@@ -19,8 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     docfuzz::readAs(Format::Docx, input);
     return 0;
   }
-  switch (input[0] % 2) {
+  switch (input[0] % 3) {
     case 0: docfuzz::readAs(Format::Docx, docfuzz::archiveOf({{"word/document.xml", rest}})); break;
+    case 2:
+      docfuzz::readAs(Format::Docx, docfuzz::archiveOf({{"word/document.xml", kDocument},
+                                                        {"word/_rels/document.xml.rels", kRels},
+                                                        {"word/styles.xml", rest}}));
+      break;
     default:
       docfuzz::readAs(Format::Docx, docfuzz::archiveOf({{"word/document.xml", kDocument},
                                                         {"word/_rels/document.xml.rels", kRels},

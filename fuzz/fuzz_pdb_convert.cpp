@@ -2,16 +2,20 @@
 // database's, converts it in all three ways: to a text file (through a byte
 // map, and through Unicode to UTF-8), to a string, and to a database in
 // another encoding; samples it and guesses the sample's encoding, reads the
-// start of its text, and guesses the bytes' own encoding as a text file's.
+// start of its text and its bookmarks, and guesses the bytes' own encoding as
+// a text file's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "encodings/conversion_table.h"
 #include "encodings/enc_guesser.h"
 #include "encodings/utf8_text_internal.h"
+#include "engine/bookmarks.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
 #include "engine/sampling.h"
@@ -76,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string start;
     bool more = false;
     vlx::docTextStart(doc, dbHeader, docHeader, 1024, &start, &more);
+    std::vector<StoredBookmark> bookmarks;
+    if (docBookmarks(doc, &dbHeader, &docHeader, &bookmarks) != 0 && !bookmarks.empty()) std::abort();
+    for (const StoredBookmark& mark : bookmarks)
+      if (mark.name.size() > 16) std::abort();
   }
   guess(VLXPlatformComputer, data, static_cast<uint32_t>(size < 1024 ? size : 1024), nullptr, 0, size);
   std::fclose(doc);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/charset_internal.h"
 
@@ -56,6 +57,40 @@ void countingSubstitute(const void* context, UConverterFromUnicodeArgs* args, co
       loss->note(0xFFFD);  // an unpaired surrogate
   }
   UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
+}
+
+// Shift_JIS and EUC-JP here follow Microsoft's mapping of JIS X 0208, which
+// gives seven of its characters other code points than the standard does
+// (FF5E for the wave dash 301C, and so on). Text with the standard
+// characters holds the same JIS characters: they are written as the
+// Microsoft ones, so that both forms convert into the encoding.
+constexpr std::pair<char16_t, char16_t> kJisStandardToMicrosoft[] = {
+    {u'\u00A2', u'\uFFE0'},  // cent sign
+    {u'\u00A3', u'\uFFE1'},  // pound sign
+    {u'\u00AC', u'\uFFE2'},  // not sign
+    {u'\u2014', u'\u2015'},  // em dash -> horizontal bar
+    {u'\u2016', u'\u2225'},  // double vertical line -> parallel to
+    {u'\u2212', u'\uFF0D'},  // minus sign -> fullwidth hyphen-minus
+    {u'\u301C', u'\uFF5E'},  // wave dash -> fullwidth tilde
+};
+
+bool followsMicrosoftJis(std::string_view icuName) { return icuName == "Shift_JIS" || icuName == "EUC-JP"; }
+
+char16_t microsoftJis(char16_t c) {
+  for (const auto& [standard, microsoft] : kJisStandardToMicrosoft)
+    if (c == standard) return microsoft;
+  return c;
+}
+
+// `text`, or in `copy` the text with the standard characters replaced.
+std::u16string_view withMicrosoftJis(std::u16string_view text, std::u16string& copy) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (microsoftJis(text[i]) == text[i]) continue;
+    copy.assign(text);
+    for (size_t j = i; j < copy.size(); ++j) copy[j] = microsoftJis(copy[j]);
+    return copy;
+  }
+  return text;
 }
 
 }  // namespace
@@ -117,6 +152,8 @@ std::optional<std::string> icuEncode(const char* icuName, std::u16string_view te
   UConverter* converter = converterFor(icuName);
   if (converter == nullptr) return std::nullopt;
   if (text.empty()) return std::string();
+  std::u16string mapped;
+  if (followsMicrosoftJis(icuName)) text = withMicrosoftJis(text, mapped);
   const size_t maxBytes = static_cast<size_t>(ucnv_getMaxCharSize(converter));
   if (text.size() > static_cast<size_t>(INT32_MAX) / (maxBytes + 1) - 16) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;

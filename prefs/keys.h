@@ -22,6 +22,9 @@ inline constexpr char kCompress[] = "Compress";
 // With "Compress": every record in the fewest bytes the format allows (slower).
 inline constexpr char kCompressSmallest[] = "CompressSmallest";
 inline constexpr char kAutoQuit[] = "AutoQuit";
+// A regular expression (ECMAScript): the lines of a text file written as a
+// database that match it become bookmarks. Unset or empty: none.
+inline constexpr char kBookmarkPattern[] = "BookmarkPattern";
 // Settings version: 15 still uses the 1.5 numbering of encodings, 19 is current.
 inline constexpr char kVersionID[] = "VersionID";
 // 1.5 keys, read once by the migration and then removed.

@@ -154,4 +154,5 @@ int Prefs::askNotSureValue() const {
 bool Prefs::doOpenInHSM() const { return defaults_.integerForKey(keys::kOpenInHSM) != 0; }
 bool Prefs::doCompress() const { return defaults_.integerForKey(keys::kCompress) != 0; }
 bool Prefs::doCompressSmallest() const { return defaults_.integerForKey(keys::kCompressSmallest) != 0; }
+std::string Prefs::bookmarkPattern() const { return defaults_.stringForKey(keys::kBookmarkPattern).value_or(""); }
 bool Prefs::doAutoQuit() const { return defaults_.integerForKey(keys::kAutoQuit) != 0; }

@@ -75,6 +75,9 @@ class Prefs {
   // "CompressSmallest" likewise: compressed records in the fewest bytes (it
   // matters only with "Compress").
   bool doCompressSmallest() const;
+  // "BookmarkPattern": the pattern of a text file's lines that become
+  // bookmarks; empty for none.
+  std::string bookmarkPattern() const;
   bool doAutoQuit() const;
   // Whether no preferences domain existed when init() ran.
   bool isThisFirstLaunch() const { return isThisFirstLaunch_; }

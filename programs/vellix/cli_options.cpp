@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/text_bookmarks.h"
+
 #include "app/messages.h"
 #include "encodings/registry.h"
 #include "encodings/registry_internal.h"
@@ -17,7 +19,7 @@ namespace {
 enum Option {
   kInfo = 256, kFormat, kPdbEncoding, kTxtEncoding, kSourcePdbEncoding, kSourceTxtEncoding, kLangGroup,
   kThreshold, kNoAsk, kStored, kCompress, kSmallest, kHotsync, kNoHotsync, kYes, kReplace, kAllowLoss, kPreferences, kSet,
-  kListEncodings, kHelp, kVersion,
+  kListEncodings, kHelp, kVersion, kBookmarks,
 };
 
 }  // namespace
@@ -65,6 +67,7 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       {"threshold", required_argument, nullptr, kThreshold},
       {"no-ask", no_argument, nullptr, kNoAsk},
       {"stored", no_argument, nullptr, kStored},
+      {"bookmarks", required_argument, nullptr, kBookmarks},
       {"compress", no_argument, nullptr, kCompress},
       {"smallest", no_argument, nullptr, kSmallest},
       {"hotsync", no_argument, nullptr, kHotsync},
@@ -137,6 +140,10 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
         o.overrides[keys::kCompress] = true;
         o.overrides[keys::kCompressSmallest] = true;
         break;
+      case kBookmarks:
+        if (!validBookmarkPattern(arg)) return fail(localizedText("'%s' is not a regular expression", {arg}));
+        o.overrides[keys::kBookmarkPattern] = arg;
+        break;
       case kHotsync: o.overrides[keys::kOpenInHSM] = true; break;
       case kNoHotsync: o.overrides[keys::kOpenInHSM] = false; break;
       case 'y':
@@ -193,6 +200,8 @@ std::string usageText() {
       "      --smallest               compress database records into the fewest bytes the format\n"
       "                               allows (smaller databases, slower)\n"
       "      --hotsync, --no-hotsync  hand new databases to HotSync Manager, or not\n"
+      "      --bookmarks PATTERN      bookmark the lines of text files that match PATTERN (a regular\n"
+      "                               expression) in the databases written\n"
       "  ENC is a short name (Win-CE) or a number from --list-encodings.\n"
       "\n"
       "Questions:\n"

@@ -282,6 +282,11 @@ bool TerminalFront::printInfo(FILE* out) {
   row("Encoding", utf16ToUtf8(c.infoEncText->stringValue()));
   row("Target format", selectedTitle(*c.targetFmtMenu));
   row("Target encoding", selectedTitle(*c.targetEncMenu));
+  if (!c.infoBookmarks.empty()) {
+    row("Bookmarks", std::to_string(c.infoBookmarks.size()));
+    for (const auto& [offset, name] : c.infoBookmarks)
+      std::fprintf(out, "  %10lu  %s\n", static_cast<unsigned long>(offset), utf16ToUtf8(name).c_str());
+  }
   return true;
 }
 

@@ -2,6 +2,10 @@
 // document reader's list, read to a string, converted into any encoding.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/bookmarks.h"
+#include "engine/conversion.h"
 #include "tests/app/app_fixture.h"
 #include "toolkit/popup_tag_additions.h"
 
@@ -56,6 +60,59 @@ TEST_F(OtherDocumentsTest, ADamagedDocumentIsReportedAndNothingIsWritten) {
   EXPECT_EQ(backend.alerts.back().title, u"File is in unknown format or it may be damaged.");
   EXPECT_EQ(readFile(existing), "old");
   EXPECT_EQ(converter().filesNotConverted, 1);
+}
+
+// The text of the database at `path` as stored (UTF-8 here) and its bookmarks.
+void readDatabase(const std::string& path, std::string* text, std::vector<StoredBookmark>* bookmarks) {
+  FILE* in = docOpenR(path.c_str());
+  ASSERT_NE(in, nullptr);
+  DatabaseHdrType dbHeader;
+  DocHeaderType docHeader;
+  ASSERT_EQ(docHeaders(in, &dbHeader, &docHeader), 0);
+  EXPECT_EQ(docBookmarks(in, &dbHeader, &docHeader, bookmarks), 0);
+  FILE* out = std::tmpfile();
+  auto table = ConversionTable::conversionTableWithEncodingsSource(169, 169);
+  EXPECT_EQ(pdbDocConvert(in, &dbHeader, &docHeader, out, nullptr, VLXTypeText, table.get()), 0);
+  std::rewind(out);
+  text->clear();
+  for (int c; (c = std::fgetc(out)) != EOF;) text->push_back(static_cast<char>(c));
+  std::fclose(out);
+  std::fclose(in);
+}
+
+// The chapters of each kind of document become the database's bookmarks,
+// named after them and pointing at their lines; the information panel
+// counts them.
+TEST_F(OtherDocumentsTest, ChaptersBecomeBookmarks) {
+  backend.textTypes = {u"epub", u"docx", u"odt", u"html", u"fb2", u"rtf"};
+  launch(settings({{"TargetFormat", int64_t{1}}, {"TargetVellixEncoding", int64_t{169}}}));
+  const std::vector<std::string> chapters = {"Příliš žluťoučký kůň", "Съешь же ещё этих мягких французских булок",
+                                             "Café déjà vu"};
+  for (const char* format : {"epub", "docx", "odt", "html", "fb2", "rtf"}) {
+    SCOPED_TRACE(format);
+    converter().applicationOpenFile(copyFixture(std::string("docs/doc.") + format, std::string("book.") + format));
+    backend.runPendingCalls();
+    const std::string database = files + "/book (UTF-8).pdb";
+    std::string text;
+    std::vector<StoredBookmark> bookmarks;
+    readDatabase(database, &text, &bookmarks);
+    ASSERT_GE(bookmarks.size(), chapters.size());
+    // The document's title comes first where the format marks it as a heading.
+    const size_t first = bookmarks.size() - chapters.size();
+    for (size_t i = 0; i < chapters.size(); ++i) {
+      const StoredBookmark& mark = bookmarks[first + i];
+      auto table = ConversionTable::conversionTableWithEncodingsSource(VLXEncFiltered, 169);
+      EXPECT_EQ(mark.name, docBookmarkName(vlx::utf8ToUtf16(chapters[i]), *table));
+      EXPECT_TRUE(mark.offset == 0 || text[mark.offset - 1] == '\n') << mark.offset;
+      EXPECT_EQ(text.compare(mark.offset, chapters[i].size() + 1, chapters[i] + "\n"), 0) << mark.offset;
+    }
+    ASSERT_TRUE(converter().getInfoForFile(database));
+    EXPECT_NE(converter().infoSizeText->stringValue().find(u", bookmarks: " +
+                                                            vlx::utf8ToUtf16(std::to_string(bookmarks.size()))),
+              std::u16string::npos);
+    EXPECT_EQ(converter().infoBookmarks.size(), bookmarks.size());
+    std::filesystem::remove(database);
+  }
 }
 
 TEST_F(OtherDocumentsTest, TheInformationPanelShowsAPackage) {

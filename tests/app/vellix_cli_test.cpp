@@ -315,6 +315,37 @@ TEST_F(CliTest, InfoDescribesWithoutConverting) {
   EXPECT_EQ(run({"--info", files + "/none.pdb"}).status, 1);
 }
 
+// --bookmarks: the lines of a text file that match become the database's
+// bookmarks, which --info lists; without it a text file gets none.
+TEST_F(CliTest, BookmarksMarkTheMatchingLinesOfATextFile) {
+  std::string text;
+  for (int chapter = 1; chapter <= 3; ++chapter) {
+    text += "Kapitola " + std::to_string(chapter) + " \xe8\xe1st\r\n";  // Win-CE: "část"
+    text += std::string(3000, 'x') + "\r\n";
+    text += "Not Kapitola " + std::to_string(chapter) + "\r\n";
+  }
+  const std::string book = write("kniha.txt", text);
+  const Outcome r = run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "UTF-8", "--bookmarks",
+                         "^(Chapter|CHAPTER|Kapitola) ", book});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Outcome info = run({"--info", files + "/kniha (UTF-8).pdb"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("bookmarks: 3"), std::string::npos) << info.out;
+  // Offsets in the stored text, its line ends made LF.
+  for (const auto& [offset, name] : {std::pair<int, const char*>{0, "Kapitola 1 čá"}, {3034, "Kapitola 2 čá"},
+                                     {6068, "Kapitola 3 čá"}}) {  // 15 bytes
+    char line[64];
+    std::snprintf(line, sizeof line, "  %10d  %s\n", offset, name);
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << info.out;
+  }
+  std::filesystem::remove(files + "/kniha (UTF-8).pdb");
+  ASSERT_EQ(run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "UTF-8", book}).status, 0);
+  EXPECT_EQ(run({"--info", files + "/kniha (UTF-8).pdb"}).out.find("ookmarks"), std::string::npos);
+  const Outcome bad = run({"--bookmarks", "(", book});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("'(' is not a regular expression"), std::string::npos);
+}
+
 TEST_F(CliTest, SettingsGoThroughThePreferencesWindow) {
   storeSettings({{"VersionID", int64_t{19}}});
   EXPECT_EQ(run({"--set", "TargetFormat=txt", "--set", "AskNotSureValue=150"}).status, 0);

@@ -70,6 +70,31 @@ TEST(EpubReader, ReadsTheSpineInOrderWithTitles) {
   EXPECT_EQ(doctest::read(Format::Epub, zipOf(members)), "Epilogue\nThe end.\nChapter one\nFirst.\n");
 }
 
+// Spine items that point into one document (a manual cut into parts with
+// fragments) read that document once, where the spine first names it.
+TEST(EpubReader, ReadsADocumentOnceForItsSeveralSpineItems) {
+  doctest::Members members = epubMembers("");
+  std::string manifest = kManifest +
+                         "<item id=\"p2\" href=\"text/one.xhtml#part2\" media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"p3\" href=\"text/one.xhtml#part3\" media-type=\"application/xhtml+xml\"/>";
+  members[2].second = opf(manifest,
+                          "<itemref idref=\"c1\"/><itemref idref=\"p2\"/><itemref idref=\"c3\"/>"
+                          "<itemref idref=\"p3\"/>");
+  EXPECT_EQ(doctest::read(Format::Epub, zipOf(members)), "Chapter one\nFirst.\nEpilogue\nThe end.\n");
+}
+
+// Chapters' headings, and the title put before a chapter without any (or the
+// chapter's start, when its first lines hold the title).
+TEST(EpubReader, FindsHeadings) {
+  doctest::Members members = epubMembers("<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/>");
+  members[4].second = xhtml("<h1>Chapter one</h1><p>First.</p><h2>Part</h2><p>x</p>");
+  members[6].second = xhtml("<p>Intro</p><p>The end.</p>");
+  members.push_back({"OPS/text/ch 2.html", "<html><body><p class=\"title\">Chapter  two</p><p>Second</p></body></html>"});
+  members.erase(members.begin() + 5);
+  EXPECT_EQ(doctest::headings(Format::Epub, zipOf(members)),
+            "1 0 Chapter one\n2 19 Part\n1 26 Chapter two\n1 45 Epilogue\n");
+}
+
 TEST(EpubReader, ReportsDamagedPackages) {
   doctest::Members noContainer = epubMembers("<itemref idref=\"c1\"/>");
   noContainer.erase(noContainer.begin() + 1);
@@ -99,7 +124,20 @@ doctest::Members docxMembers(const std::string& body) {
        "<Relationships " + kRelNs +
            "><Relationship Id=\"r2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
            "footnotes\" Target=\"notes.xml\"/><Relationship Id=\"r3\" Type=\"http://schemas.openxmlformats.org/"
-           "officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/></Relationships>"},
+           "officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/><Relationship Id=\"r4\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+           "Target=\"styles.xml\"/></Relationships>"},
+      {"word/styles.xml",
+       "<w:styles " + kWordNs +
+           "><w:style w:type=\"paragraph\" w:styleId=\"ListNumber\"><w:name w:val=\"List Number\"/><w:pPr>"
+           "<w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>"
+           "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber2\"><w:basedOn w:val=\"ListNumber\"/><w:pPr>"
+           "<w:numPr><w:ilvl w:val=\"1\"/></w:numPr></w:pPr></w:style>"
+           "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/></w:style>"
+           "<w:style w:type=\"paragraph\" w:styleId=\"Chapter\"><w:name w:val=\"Chapter\"/><w:basedOn "
+           "w:val=\"Heading1\"/></w:style>"
+           "<w:style w:type=\"paragraph\" w:styleId=\"Section\"><w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>"
+           "</w:style></w:styles>"},
       {"word/numbering.xml",
        "<w:numbering " + kWordNs +
            "><w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt "
@@ -150,9 +188,57 @@ TEST(DocxReader, LabelsNumberedParagraphs) {
             "1. one\n1.a) sub a\n1.b) sub b\n2. two\n2.a) sub again\n• dot\nIV four\nV five\nplain\nunknown\n5 Note five.\n");
 }
 
+std::string styled(const std::string& style, const std::string& text) {
+  return "<w:p><w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+// A paragraph style's numbering labels the paragraph and counts with the
+// directly numbered paragraphs of the same list.
+TEST(DocxReader, LabelsParagraphsNumberedByTheirStyle) {
+  std::string body = styled("ListNumber", "one") + styled("ListNumber2", "sub") + styled("ListNumber", "two") +
+                     "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r>"
+                     "<w:t>three</w:t></w:r></w:p>" +
+                     "<w:p><w:pPr><w:pStyle w:val=\"ListNumber\"/><w:numPr><w:numId w:val=\"0\"/></w:numPr>"
+                     "</w:pPr><w:r><w:t>unnumbered</w:t></w:r></w:p>";
+  EXPECT_EQ(doctest::read(Format::Docx, zipOf(docxMembers(body))),
+            "1. one\n1.a) sub\n2. two\n3. three\nunnumbered\n5 Note five.\n");
+}
+
+// A paragraph holding only a page break leaves no line; a generated table of
+// contents (a TOC field, or the content control around one) leaves nothing.
+TEST(DocxReader, LeavesOutBreakOnlyParagraphsAndTablesOfContents) {
+  const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  const std::string tocField =
+      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> TOC \\o "
+      "\"1-3\" \\h </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:hyperlink><w:r>"
+      "<w:t>Chapter one</w:t></w:r><w:r><w:tab/><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> "
+      "PAGEREF _Toc1 </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t>"
+      "</w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:hyperlink></w:p><w:p><w:r><w:t>Chapter two"
+      "</w:t><w:tab/><w:t>7</w:t></w:r></w:p><w:p><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+  const std::string tocControl =
+      "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj></w:sdtPr>"
+      "<w:sdtContent><w:p><w:r><w:t>Contents</w:t></w:r></w:p><w:p><w:r><w:t>Chapter one 3</w:t></w:r></w:p>"
+      "</w:sdtContent></w:sdt>";
+  const std::string simpleToc =
+      "<w:p><w:fldSimple w:instr=\" TOC \\o &quot;1-1&quot; \"><w:r><w:t>Chapter one 3</w:t></w:r></w:fldSimple></w:p>";
+  std::string body = "<w:p><w:r><w:t>a</w:t></w:r></w:p>" + pageBreak + tocField + tocControl + simpleToc +
+                     "<w:p><w:r><w:t>b</w:t><w:br w:type=\"page\"/><w:t>c</w:t></w:r></w:p>" + pageBreak +
+                     "<w:p><w:r><w:t>d</w:t></w:r></w:p>";
+  EXPECT_EQ(doctest::read(Format::Docx, zipOf(docxMembers(body))), "a\nb\nc\nd\n5 Note five.\n");
+}
+
+// Outline levels: a paragraph's own, its style's, a "heading N" style's.
+TEST(DocxReader, FindsHeadings) {
+  std::string body = styled("Heading1", "One") + "<w:p><w:r><w:t>x</w:t></w:r></w:p>" + styled("Section", "Sub") +
+                     styled("Chapter", "Two") +
+                     "<w:p><w:pPr><w:outlineLvl w:val=\"2\"/></w:pPr><w:r><w:t>Deep</w:t></w:r></w:p>" +
+                     styled("Heading1", "");
+  EXPECT_EQ(doctest::headings(Format::Docx, zipOf(docxMembers(body))), "1 0 One\n2 6 Sub\n1 10 Two\n3 14 Deep\n");
+}
+
 TEST(DocxReader, ReportsAMissingOrBrokenDocumentPart) {
   doctest::Members missing = docxMembers("");
-  missing.erase(missing.begin() + 3);
+  missing.erase(missing.begin() + 4);
   EXPECT_EQ(doctest::read(Format::Docx, zipOf(missing)), kErrDamaged);
   EXPECT_EQ(doctest::read(Format::Docx, zipOf(docxMembers("<w:p>"))), kErrDamaged);
 }
@@ -203,6 +289,15 @@ TEST(OdtReader, LabelsListItems) {
       "</text:list-item></text:list>";
   EXPECT_EQ(doctest::read(Format::Odt, zipOf({{"content.xml", odtContent(text, styles)}})),
             "(i) one\nA. sub\n(ii) two\n– dash\n(iii) three\n(i) again\n");
+}
+
+TEST(OdtReader, FindsHeadings) {
+  std::string text =
+      "<text:h text:outline-level=\"1\">One</text:h><text:p>x</text:p><text:h text:outline-level=\"2\">Sub"
+      "</text:h><text:h>Plain level</text:h><text:p>y<text:note><text:note-citation>1</text:note-citation>"
+      "<text:note-body><text:h text:outline-level=\"1\">In a note</text:h></text:note-body></text:note></text:p>";
+  EXPECT_EQ(doctest::headings(Format::Odt, zipOf({{"content.xml", odtContent(text)}})),
+            "1 0 One\n2 6 Sub\n1 10 Plain level\n");
 }
 
 TEST(OdtReader, ReportsAMissingOrBrokenContent) {

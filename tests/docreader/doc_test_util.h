@@ -48,4 +48,22 @@ inline std::string read(vlx::docreader::Format format, const std::string& data,
   return utf8(text);
 }
 
+// The headings read from `data` as `format`, each as "level offset title"
+// (offset in UTF-16 units), one a line; or "error N".
+inline std::string headings(vlx::docreader::Format format, const std::string& data) {
+  std::u16string text;
+  std::vector<vlx::DocumentHeading> found;
+  int rc = vlx::docreader::readDocumentData(format, data, text, {}, &found);
+  if (rc != 0) return "error " + std::to_string(rc);
+  std::string out;
+  for (const vlx::DocumentHeading& h : found) {
+    out += std::to_string(h.level) + " " + std::to_string(h.offset) + " " + utf8(h.title) + "\n";
+    // The offset is where the heading's line starts.
+    if (h.offset > text.size() || (h.offset > 0 && text[h.offset - 1] != u'\n') ||
+        text.compare(h.offset, h.title.size(), h.title) != 0)
+      out += "(not at its line)\n";
+  }
+  return out;
+}
+
 }  // namespace doctest

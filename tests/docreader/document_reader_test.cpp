@@ -82,8 +82,30 @@ TEST(DocumentReader, ReadsFromSeveralThreadsAtOnce) {
 
 TEST(DocumentReader, ListsItsExtensions) {
   EXPECT_EQ(vlx::documentReaderExtensions(),
-            (std::vector<std::u16string>{u"rtf", u"rtfd", u"html", u"htm", u"xhtml", u"odt", u"docx", u"epub",
-                                         u"fb2"}));
+            (std::vector<std::u16string>{u"rtf", u"rtfd", u"html", u"htm", u"xhtml", u"xht", u"odt", u"ott",
+                                         u"docx", u"docm", u"dotx", u"dotm", u"epub", u"fb2"}));
+}
+
+// The headings that become bookmarks: the top level, with the next one when
+// both together are few enough; one per line.
+TEST(DocumentReader, ChoosesTheHeadingsForBookmarks) {
+  using H = vlx::DocumentHeading;
+  auto offsets = [](const std::vector<H>& headings) {
+    std::vector<size_t> out;
+    for (const H& h : headings) out.push_back(h.offset);
+    return out;
+  };
+  EXPECT_EQ(offsets(vlx::bookmarkHeadings({{0, 2, u"a"}, {5, 3, u"b"}, {9, 4, u"c"}, {12, 2, u"d"}, {12, 3, u"e"}})),
+            (std::vector<size_t>{0, 5, 12}));
+  EXPECT_TRUE(vlx::bookmarkHeadings({}).empty());
+  std::vector<H> many{{0, 1, u"book"}};
+  for (size_t i = 1; i <= vlx::kMaxDocumentBookmarks; ++i) many.push_back({i * 10, 2, u"chapter"});
+  EXPECT_EQ(vlx::bookmarkHeadings(many).size(), 1u);  // the chapters would make too many
+  many.push_back({99999, 1, u"appendix"});
+  EXPECT_EQ(offsets(vlx::bookmarkHeadings(many)), (std::vector<size_t>{0, 99999}));
+  many.erase(many.begin());
+  many.pop_back();
+  EXPECT_EQ(vlx::bookmarkHeadings(many).size(), vlx::kMaxDocumentBookmarks);
 }
 
 class TempFolder {
@@ -111,6 +133,15 @@ TEST(DocumentReader, ReadsAnRtfPackageAndNamesInAnyCase) {
   text = readDocument((temp.path() / "Page.Htm").string(), rc);
   EXPECT_EQ(rc, 0);
   EXPECT_NE(text.find("Café déjà vu\n"), std::string::npos);
+  // Templates are read as the documents they make.
+  fs::copy_file(kDocs + "doc.odt", temp.path() / "Letter.ott");
+  fs::copy_file(kDocs + "doc.docx", temp.path() / "Letter.dotx");
+  fs::copy_file(kDocs + "doc.html", temp.path() / "Page.xht");
+  for (const char* name : {"Letter.ott", "Letter.dotx", "Page.xht"}) {
+    text = readDocument((temp.path() / name).string(), rc);
+    EXPECT_EQ(rc, 0) << name;
+    EXPECT_NE(text.find("Café déjà vu\n"), std::string::npos) << name;
+  }
 }
 
 // Which failure gives which code; the text is always left empty.

@@ -48,11 +48,31 @@ TEST(HtmlReader, ReadsText) {
        "<title/></head><body><p>a&nbsp;b&mdash;c</p></body></html>",
        "a\u00A0b—c\n"},
       {"malformed", "<p>unclosed <b>bold <i>both</p>text", "unclosed bold both\ntext\n"},
+      {"NUL inside a tag and in text", std::string("<p>a</p><p\0 class=\"x\">b\0c</p><p>d</p>", 37), "a\nbc\nd\n"},
+      {"paragraphs of breaks only", "<p>a</p><p><br/></p><p><br><br></p><div><br></div><p>b<br><br>c</p><p>d<br></p>e",
+       "a\nb\n\nc\nd\ne\n"},
       {"note back link", "<p>Note.<a href=\"#r\" role=\"doc-backlink\">↩</a></p>", "Note.\n"},
       {"empty", "", ""},
       {"blank", " \r\n\t ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Html, c.data), c.text) << c.name;
+}
+
+// Headings: h1 to h3, not in tables or lower levels; FictionBook section
+// titles by depth in the main body, not the body's own title or the notes.
+TEST(MarkupReaders, FindHeadings) {
+  EXPECT_EQ(doctest::headings(Format::Html,
+                              "<html><head><title>T</title></head><body><h1>Book</h1><p>x</p><h2>One <i>a</i></h2>"
+                              "<h3>1.1</h3><h4>deep</h4><table><tr><td><h2>cell</h2></td></tr></table><h2></h2>"
+                              "<h2><br>Two</h2></body></html>"),
+            "1 0 Book\n2 7 One a\n3 13 1.1\n2 28 Two\n");
+  EXPECT_EQ(doctest::headings(
+                Format::Fb2,
+                "<FictionBook><body><title><p>Book</p></title><section><title><p>Part 1</p><p>sub</p></title>"
+                "<section><title><p>Chapter 1</p></title><p>x</p></section></section><section><p>untitled</p>"
+                "</section></body><body name=\"notes\"><section><title><p>1</p></title><p>n</p></section></body>"
+                "</FictionBook>"),
+            "1 5 Part 1\n2 16 Chapter 1\n");
 }
 
 // Nesting beyond the parser's limit is refused, not cut short silently.
@@ -90,6 +110,14 @@ TEST(Fb2Reader, ReadsText) {
        "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
        "<FictionBook><body><p>a&e;b</p></body></FictionBook>",
        "ab\n"},
+      {"undeclared entities stand for nothing",
+       "<?xml version=\"1.0\"?><FictionBook><body><section><p>a&nbsp;b&copy;c&amp;</p></section></body></FictionBook>",
+       "abc&\n"},
+      {"undeclared entity beside a declared one",
+       "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY k \"kept\">]><FictionBook><body><p>a&x;b</p>"
+       "</body></FictionBook>",
+       "ab\n"},
+      {"undeclared entity in a malformed file", "<FictionBook><body><p>&nbsp;x</body></FictionBook>", "error -4"},
       {"not FictionBook", "<html><body><p>x</p></body></html>", "error -4"},
       {"malformed", "<FictionBook><body><p>x</body></FictionBook>", "error -4"},
       {"no body", "<FictionBook><description/></FictionBook>", "error -4"},

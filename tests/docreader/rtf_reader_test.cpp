@@ -45,12 +45,23 @@ TEST(RtfReader, ReadsText) {
        "Text1 more.\nNext.\n1 Note text.\n"},
       {"Unicode twin of an ANSI text", "{\\rtf1 {\\upr{a\\'e8}{\\*\\ud{a\\u269?}}}}", "ač\n"},
       {"footnote separators", "{\\rtf1 {\\*\\ftnsep \\chftnsep}{\\ftnsepc x}text\\page next}", "text\nnext\n"},
+      {"hidden text left out",
+       "{\\rtf1 shown{\\v hidden}\\v  also hidden\\v0  again\\par {\\v x}\\par \\v y\\plain  next\\par}",
+       "shown again\nnext\n"},
       {"unterminated", "{\\rtf1 abc", "abc\n"},
       {"text after the document", "{\\rtf1 a}}}b", "a\n"},
       {"bad hex", "{\\rtf1 a\\'zzb}", "azzb\n"},
       {"nested groups", "{\\rtf1 " + std::string(100, '{') + "deep" + std::string(100, '}') + "}", "deep\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(doctest::read(Format::Rtf, c.data), c.text) << c.name;
+}
+
+// Paragraphs with an outline level are headings; the style sheet's are not.
+TEST(RtfReader, FindsHeadings) {
+  EXPECT_EQ(doctest::headings(Format::Rtf,
+                              "{\\rtf1{\\stylesheet{\\s1\\outlinelevel0 heading 1;}}\\pard\\s1\\outlinelevel0 One\\par"
+                              "\\pard text\\par\\pard\\outlinelevel1 Sub\\par\\pard\\outlinelevel0\\par\\pard more\\par}"),
+            "1 0 One\n2 9 Sub\n");
 }
 
 TEST(RtfReader, RefusesWhatIsNotRichTextOrNestsTooDeep) {

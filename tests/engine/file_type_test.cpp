@@ -65,8 +65,8 @@ TEST_F(FileType, FollowsTheInstalledBackendAndItsList) {
 TEST_F(FileType, BuiltInBackendListsTheDocumentReadersFormats) {
   vlx::setPlatformBackend(nullptr);
   EXPECT_EQ(vlx::platformBackend().textDocumentTypes(), vlx::documentReaderExtensions());
-  for (const char* path : {"a.rtf", "a.RTFD/", "a.html", "a.htm", "a.xhtml", "a.odt", "a.docx", "a.epub",
-                           "a.fb2"})
+  for (const char* path : {"a.rtf", "a.RTFD/", "a.html", "a.htm", "a.xhtml", "a.xht", "a.odt", "a.ott",
+                           "a.docx", "a.dotx", "a.docm", "a.dotm", "a.epub", "a.fb2"})
     EXPECT_EQ(VLXTypeOfFile(path), VLXTypeOtherText) << path;
   EXPECT_EQ(VLXTypeOfFile("a.doc"), VLXTypeUnsupported);
 }

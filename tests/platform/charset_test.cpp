@@ -166,6 +166,27 @@ TEST(Charset, CharacterSetNames) {
     EXPECT_EQ(VLXEncFromNSStringEncoding(vlx::nsEncodingOfCharsetName(c.name)), c.enc) << c.name;
 }
 
+// Seven JIS X 0208 characters have a standard and a Microsoft code point; the
+// Japanese encodings take both, as the same bytes.
+TEST(Charset, JapaneseTakesBothMappingsOfJisCharacters) {
+  const char* const pairs[][2] = {{"\u301C", "\uFF5E"}, {"\u2014", "\u2015"}, {"\u2212", "\uFF0D"},
+                                  {"\u2016", "\u2225"}, {"\u00A2", "\uFFE0"}, {"\u00A3", "\uFFE1"},
+                                  {"\u00AC", "\uFFE2"}};
+  for (VLXEnc enc : {88, 89, 90}) {
+    for (const auto& [standard, microsoft] : pairs) {
+      SCOPED_TRACE(std::string(VLXEncShortNameCString(enc)) + " " + standard);
+      std::optional<std::string> fromStandard = vlx::encodeString(ns(enc), u16(standard), false);
+      std::optional<std::string> fromMicrosoft = vlx::encodeString(ns(enc), u16(microsoft), false);
+      ASSERT_TRUE(fromStandard.has_value());
+      ASSERT_TRUE(fromMicrosoft.has_value());
+      EXPECT_EQ(*fromStandard, *fromMicrosoft);
+      EXPECT_NE(*fromStandard, "?");
+    }
+  }
+  // In a longer text, beside characters that need no change.
+  EXPECT_EQ(vlx::encodeString(ns(88), u16("a\u301Cb\u3042"), false), "a\x81\x60" "b\x82\xA0"s);
+}
+
 TEST(Charset, InvalidOrUnmappedBytesFailToDecode) {
   const std::pair<VLXEnc, std::string> cases[] = {
       {8, "a\x80"},       {169, "\xC3("},    {169, "\xED\xA0\x80"},  // UTF-8 surrogate
