@@ -3,6 +3,7 @@
 // string for pairs involving UTF-8, UTF-16 or already decoded text.
 #include "encodings/conversion_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -26,24 +27,24 @@ bool convertsThroughUnicode(VLXEnc source, VLXEnc target) {
          target == VLXEncUTF16 || target == VLXEncUTF8;
 }
 
-// Maps bytes in place. Eight bytes are read before any is written, so the
-// compiler need not reload after each store (the buffer may alias the map).
-void mapBytes(const uint8_t* map, uint8_t* bytes, uint32_t n) {
-  uint32_t i = 0;
+// Maps `n` bytes of `in` into `out` (which may be `in`). Eight bytes are read
+// before any is written, so the compiler need not reload after each store
+// (the buffers may alias the map).
+void mapBytes(const uint8_t* map, const uint8_t* in, uint8_t* out, size_t n) {
+  size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint8_t b0 = map[bytes[i]], b1 = map[bytes[i + 1]], b2 = map[bytes[i + 2]],
-            b3 = map[bytes[i + 3]], b4 = map[bytes[i + 4]], b5 = map[bytes[i + 5]],
-            b6 = map[bytes[i + 6]], b7 = map[bytes[i + 7]];
-    bytes[i] = b0;
-    bytes[i + 1] = b1;
-    bytes[i + 2] = b2;
-    bytes[i + 3] = b3;
-    bytes[i + 4] = b4;
-    bytes[i + 5] = b5;
-    bytes[i + 6] = b6;
-    bytes[i + 7] = b7;
+    uint8_t b0 = map[in[i]], b1 = map[in[i + 1]], b2 = map[in[i + 2]], b3 = map[in[i + 3]],
+            b4 = map[in[i + 4]], b5 = map[in[i + 5]], b6 = map[in[i + 6]], b7 = map[in[i + 7]];
+    out[i] = b0;
+    out[i + 1] = b1;
+    out[i + 2] = b2;
+    out[i + 3] = b3;
+    out[i + 4] = b4;
+    out[i + 5] = b5;
+    out[i + 6] = b6;
+    out[i + 7] = b7;
   }
-  for (; i < n; ++i) bytes[i] = map[bytes[i]];
+  for (; i < n; ++i) out[i] = map[in[i]];
 }
 
 // Marks the bytes that `map` writes as "?" for a character of the source, and
@@ -134,25 +135,42 @@ void ConversionTable::resetLosses() {
   std::memset(noted_, 0, sizeof noted_);
 }
 
+void ConversionTable::noteLostByte(uint8_t b) {
+  if (noted_[b]) {
+    losses_.noteUnnamed();
+    return;
+  }
+  noted_[b] = true;
+  vlx::EncodingLoss one;
+  if (lostChar_[b] != 0)
+    one.note(lostChar_[b]);
+  else
+    one.noteUnnamed();
+  losses_.add(one);
+}
+
 void ConversionTable::countLostBytes(const uint8_t* bytes, size_t n) {
   if (!mapLosesCharacters()) return;
-  uint64_t lost = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t b = bytes[i];
-    if (!lossy_[b]) continue;
-    ++lost;
-    if (!noted_[b]) {
-      noted_[b] = true;
-      vlx::EncodingLoss one;
-      if (lostChar_[b] != 0)
-        one.note(lostChar_[b]);
-      else
-        one.noteUnnamed();
-      losses_.add(one);
-      --lost;
-    }
+  for (size_t i = 0; i < n; ++i)
+    if (lossy_[bytes[i]]) noteLostByte(bytes[i]);
+}
+
+void ConversionTable::mapInPlace(uint8_t* bytes, size_t n) {
+  if (!mapLosesCharacters()) {
+    mapBytes(convTable, bytes, bytes, n);
+    return;
   }
-  losses_.noteUnnamed(lost);
+  // A lost character comes out as "?": a block is mapped aside, and only
+  // when it holds more "?" than its source are its bytes looked at one by one.
+  uint8_t block[4096];
+  for (size_t at = 0; at < n; at += sizeof block) {
+    const size_t k = std::min(sizeof block, n - at);
+    mapBytes(convTable, bytes + at, block, k);
+    if (std::memchr(block, kQuestionMark, k) != nullptr &&
+        std::count(block, block + k, kQuestionMark) > std::count(bytes + at, bytes + at + k, kQuestionMark))
+      countLostBytes(bytes + at, k);
+    std::memcpy(bytes + at, block, k);
+  }
 }
 
 const uint8_t* ConversionTable::table() const {
@@ -192,14 +210,33 @@ uint8_t* ConversionTable::convertBytes(uint8_t* bytes, uint32_t* length, bool fo
   }
 
   const uint32_t n = *length;
-  countLostBytes(bytes, n);
   if (!forceLF) {
-    mapBytes(convTable, bytes, n);
+    mapInPlace(bytes, n);
     return bytes;
   }
   // The line-end rule on the source bytes while mapping the others.
-  *length = static_cast<uint32_t>(
-      vlx::lineEndsToLF(bytes, n, [this](uint8_t byte) { return convTable[byte]; }));
+  if (!mapLosesCharacters()) {
+    *length = static_cast<uint32_t>(vlx::lineEndsToLF(bytes, n, [this](uint8_t byte) { return convTable[byte]; }));
+    return bytes;
+  }
+  // The same with the lost characters counted, block by block as mapInPlace
+  // does: a block is converted aside (a CR LF pair never split between two)
+  // and its source looked at only when more "?" come out than went in.
+  uint8_t block[4096];
+  size_t write = 0;
+  for (size_t read = 0; read < n;) {
+    // A CR that ends a block waits for the next one, which holds its LF.
+    size_t k = std::min(sizeof block, n - read);
+    if (k > 1 && bytes[read + k - 1] == '\r' && read + k < n) --k;
+    const size_t out = vlx::lineEndsToLF(bytes + read, k, block, [this](uint8_t byte) { return convTable[byte]; });
+    if (std::memchr(block, kQuestionMark, out) != nullptr &&
+        std::count(block, block + out, kQuestionMark) > std::count(bytes + read, bytes + read + k, kQuestionMark))
+      countLostBytes(bytes + read, k);
+    std::memmove(bytes + write, block, out);
+    write += out;
+    read += k;
+  }
+  *length = static_cast<uint32_t>(write);
   return bytes;
 }
 

@@ -64,8 +64,12 @@ class VLX_EXPORT ConversionTable {
   // (before they are mapped).
   bool mapLosesCharacters() const { return !noTable && lossyBytes_ != 0; }
   void countLostBytes(const uint8_t* bytes, size_t n);
+  // Maps `n` bytes in place through table() (which must be there), counting
+  // what it cannot write.
+  void mapInPlace(uint8_t* bytes, size_t n);
 
  private:
+  __attribute__((visibility("hidden"))) void noteLostByte(uint8_t b);
 
   NSStringEncoding sourceEnc = 0;
   NSStringEncoding targetEnc = 0;

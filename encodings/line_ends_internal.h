@@ -12,22 +12,28 @@
 
 namespace vlx {
 
-// One pass in place: `read` walks the input, `write` trails it. A CR LF pair
+// One pass from `in` to `out` (which may be `in`: `write` trails `read`). A CR LF pair
 // and a lone CR each become one LF; every other unit is written as `map`
 // gives it. Returns the new length (never longer).
 template <typename Unit, typename Map>
-size_t lineEndsToLF(Unit* units, size_t length, Map map) {
+size_t lineEndsToLF(const Unit* in, size_t length, Unit* out, Map map) {
   size_t write = 0;
   for (size_t read = 0; read < length; ++read) {
-    Unit unit = units[read];
+    Unit unit = in[read];
     if (unit == Unit('\r')) {
-      if (read + 1 < length && units[read + 1] == Unit('\n')) ++read;
-      units[write++] = Unit('\n');
+      if (read + 1 < length && in[read + 1] == Unit('\n')) ++read;
+      out[write++] = Unit('\n');
     } else {
-      units[write++] = map(unit);
+      out[write++] = map(unit);
     }
   }
   return write;
+}
+
+// The same in place.
+template <typename Unit, typename Map>
+size_t lineEndsToLF(Unit* units, size_t length, Map map) {
+  return lineEndsToLF(static_cast<const Unit*>(units), length, units, map);
 }
 
 template <typename Unit>

@@ -73,11 +73,7 @@ class FileSink {
   bool ok() const { return block_ != nullptr; }
   uint8_t* room() { return block_.get() + used_; }
   int commit(uint32_t n) {
-    if (map_ != nullptr) {
-      uint8_t* bytes = block_.get() + used_;
-      table_->countLostBytes(bytes, n);
-      for (uint32_t i = 0; i < n; ++i) bytes[i] = map_[bytes[i]];
-    }
+    if (map_ != nullptr) table_->mapInPlace(block_.get() + used_, n);
     used_ += n;
     return used_ + kDocRecordSize > kOutputBlock ? finish() : 0;
   }

@@ -257,8 +257,13 @@ class TerminalSession {
   // input then is stopped, with -1.
   int wait() {
     readUntil("\x04never");
+    // The terminal closes as the program exits, a moment before its status
+    // is there: a generous limit for that, not a fixed wait.
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) {
+    pid_t done = 0;
+    for (int i = 0; i < 6000 && (done = waitpid(pid_, &status, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done != pid_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
       return status_ = -1;

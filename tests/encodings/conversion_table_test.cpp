@@ -419,3 +419,28 @@ TEST(LineEnds, DataUsingEncoding) {
 }
 
 }  // namespace
+
+TEST(ConversionTable, LineEndsAcrossBlocksWhileCountingLosses) {
+  // Windows-1250 to ISO-8859-2 loses the euro sign (0x80); CR LF pairs and
+  // lone CRs around every block boundary of a long text still become one LF.
+  for (size_t at : {size_t{4094}, size_t{4095}, size_t{4096}, size_t{8191}}) {
+    std::string text(9000, 'a');
+    text[at - 1] = '\r';
+    text[at] = '\r';
+    text[at + 1] = '\n';
+    text[100] = '\x80';
+    text[at + 2] = '\r';
+    auto table = make(17, 16);
+    uint32_t length = static_cast<uint32_t>(text.size());
+    auto* bytes = static_cast<uint8_t*>(std::malloc(length));
+    std::memcpy(bytes, text.data(), length);
+    bytes = table->convertBytes(bytes, &length, true);
+    ASSERT_NE(bytes, nullptr);
+    std::string expected = text;
+    expected.replace(at - 1, 4, "\n\n\n");
+    expected[100] = '?';
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), expected) << at;
+    EXPECT_EQ(table->losses().count, 1u) << at;
+    std::free(bytes);
+  }
+}
