@@ -1,6 +1,7 @@
 // Bookmarks of e-text databases: naming them in the database's encoding,
 // placing them in the stored text, and reading them back.
 #include "engine/bookmarks.h"
+#include "platform/charset.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -50,20 +51,6 @@ class Encoder {
   std::string question_;
 };
 
-// A plain form of typographic characters, for encodings that lack them.
-const char16_t* plainForm(UChar32 c) {
-  switch (c) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return u"'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: case 0x00AB: case 0x00BB: return u"\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return u"-";
-    case 0x2026: return u"...";
-    case 0x2022: return u"*";
-    default: break;
-  }
-  if (c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000) return u" ";
-  return nullptr;
-}
-
 // The letter without its accents ("r" for "ř"), or empty.
 std::u16string baseLetter(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
@@ -97,8 +84,9 @@ std::string bookmarkName(std::u16string_view title, Encoder& encoder) {
     std::u16string character = toU16(icu::UnicodeString(c));
     std::optional<std::string> bytes = encoder.character(character);
     if (!bytes) {
-      if (const char16_t* plain = plainForm(c)) {
-        bytes = encoder.encode(plain);
+      // The plain form of a typographic character, as text is written.
+      if (std::optional<std::u16string_view> plain = vlx::plainFormOf(static_cast<char32_t>(c))) {
+        bytes = encoder.encode(std::u16string(*plain));
       } else {
         std::u16string base = baseLetter(c);
         if (!base.empty()) bytes = encoder.character(base);
@@ -125,7 +113,10 @@ int makeBookmarkRecords(const std::u16string& text, const std::vector<DocBookmar
     if (mark.position < text.size()) order.push_back(&mark);
   std::stable_sort(order.begin(), order.end(),
                    [](const DocBookmark* a, const DocBookmark* b) { return a->position < b->position; });
-  Encoder encoder(table);
+  // The names and offsets are worked out on a copy of the table: what they
+  // encode is not text the conversion writes, and must not count as lost.
+  ConversionTable probe = table;
+  Encoder encoder(probe);
   // The offset of each position: the stored length of the text before it,
   // encoded piece by piece from the previous position on.
   size_t from = 0;

@@ -233,4 +233,17 @@ TEST(Bookmarks, NamesFitTheEncoding) {
   }
 }
 
+TEST(Bookmarks, NamesAndOffsetsCountNothingAsLost) {
+  // Only what the text loses counts, once: not the names nor the offsets.
+  const std::u16string text = u16("\xC5\x98\xC3\xADjen \xD0\x96\nKapitola\n");  // "Říjen Ж"
+  auto table = vlx::test::tableFor(VLXEncFiltered, 17);
+  FILE* out = std::tmpfile();
+  ASSERT_EQ(txtDocConvertWithBookmarks(text, {{0, u16("\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0")}, {8, u"Kapitola"}},
+                                       "Book", out, table.get(), true, nullptr, nullptr),
+            0);
+  std::fclose(out);
+  EXPECT_EQ(table->losses().count, 1u);
+  EXPECT_EQ(table->losses().characters, u"\u0416");
+}
+
 }  // namespace
