@@ -132,7 +132,9 @@ int TerminalBackend::alert(const std::u16string& question, const std::u16string&
   }
   const size_t chosen = choose(question, answers, defaultIndex);
   if (!options_.interactive && answers.size() > 1) say(u"-> " + answers[chosen]);
-  return chosen == 0 ? 1 : chosen == 1 ? 0 : -1;
+  // The answers are listed default, alternate, other, leaving out those not given.
+  if (chosen == 0) return 1;
+  return chosen == 1 && alternateButton ? 0 : -1;
 }
 
 void TerminalBackend::clearProgressLine() {
@@ -143,7 +145,17 @@ void TerminalBackend::clearProgressLine() {
 
 int TerminalBackend::runModalSession(ModalSession*) {
   if (options_.showProgress && progressLine) {
-    std::string line = utf8(progressLine());
+    // Cut to the terminal's width: a line that wrapped could not be redrawn in place.
+    std::u16string text = progressLine();
+    const size_t width = columns() > 1 ? columns() - 1 : 1;
+    if (displayWidth(text) > width) {
+      size_t keep = 0;
+      for (size_t shown = 0; keep < text.size() && shown < width; ++keep)
+        if (text[keep] < 0xDC00 || text[keep] > 0xDFFF) ++shown;
+      while (keep < text.size() && text[keep] >= 0xDC00 && text[keep] <= 0xDFFF) ++keep;
+      text.resize(keep);
+    }
+    std::string line = utf8(text);
     std::fprintf(options_.out, "\r\033[K%s", line.c_str());
     std::fflush(options_.out);
     lineShown_ = true;

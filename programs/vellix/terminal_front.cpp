@@ -1,6 +1,5 @@
 #include "programs/vellix/terminal_front.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,11 +40,18 @@ void printMenu(FILE* out, const vlx::Menu& menu, int32_t marked) {
 }
 
 // The same, two items a line, for a question that follows the list.
-void printMenuInColumns(FILE* out, const vlx::Menu& menu, int32_t marked) {
-  std::vector<std::string> cells;
+void printMenuInColumns(FILE* out, const vlx::Menu& menu, int32_t marked, size_t width) {
+  // Two columns of 40 on a terminal wide enough, else one; titles cut (with
+  // "~") to what is left of the column, counted in characters.
+  const bool two = width >= 80;
+  const size_t titleRoom = two ? 26 : std::max<size_t>(10, width > 16 ? width - 16 : 0);
+  std::vector<std::u16string> cells;
   const auto flush = [&] {
-    for (size_t i = 0; i < cells.size(); i += 2)
-      std::fprintf(out, "%-40s%s\n", cells[i].c_str(), i + 1 < cells.size() ? cells[i + 1].c_str() : "");
+    for (size_t i = 0; i < cells.size(); i += two ? 2 : 1) {
+      std::u16string line = cells[i];
+      if (two && i + 1 < cells.size()) line += std::u16string(40 - std::min<size_t>(40, vlx::displayWidth(line)), u' ') + cells[i + 1];
+      std::fprintf(out, "%s\n", utf16ToUtf8(line).c_str());
+    }
     cells.clear();
   };
   for (const vlx::MenuItem& item : menu.items()) {
@@ -53,12 +59,17 @@ void printMenuInColumns(FILE* out, const vlx::Menu& menu, int32_t marked) {
       flush();
       continue;
     }
-    std::string title = utf16ToUtf8(item.title);
-    if (title.size() > 26) title = title.substr(0, 25) + "~";
-    char cell[96];
-    std::snprintf(cell, sizeof cell, "%c%4d %-8s %s", item.tag == marked ? '*' : ' ', item.tag,
-                  VLXEncShortNameCString(item.tag), title.c_str());
-    cells.push_back(cell);
+    std::u16string title = item.title;
+    if (vlx::displayWidth(title) > titleRoom) {
+      size_t keep = 0;
+      for (size_t shown = 0; keep < title.size() && shown + 1 < titleRoom; ++keep)
+        if (title[keep] < 0xDC00 || title[keep] > 0xDFFF) ++shown;
+      title = title.substr(0, keep) + u"~";
+    }
+    char head[32];
+    std::snprintf(head, sizeof head, "%c%4d %-8s ", item.tag == marked ? '*' : ' ', item.tag,
+                  VLXEncShortNameCString(item.tag));
+    cells.push_back(utf8ToUtf16(head) + title);
   }
   flush();
 }
@@ -76,17 +87,6 @@ bool pick(vlx::PopUpControl& button, const std::string& text) {
   if (index < 0 || !button.menu().isItemSelectable(index)) return false;
   button.selectItemAtIndex(index);
   return true;
-}
-
-// The width of the terminal behind `out` in columns; 80 when it cannot be told.
-size_t terminalColumns(FILE* out) {
-  struct winsize size {};
-  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  if (const char* columns = std::getenv("COLUMNS")) {
-    const long n = std::strtol(columns, nullptr, 10);
-    if (n > 0 && n < 10000) return static_cast<size_t>(n);
-  }
-  return 80;
 }
 
 // The columns a character takes on a terminal, roughly: none for a combining
@@ -161,7 +161,7 @@ void TerminalFront::showPreview(VLXEnc enc) {
   // no more rows than leave the list of encodings in sight.
   constexpr size_t kRows = 12;
   const std::u16string bar = u"  | ";
-  const size_t width = std::max<size_t>(20, terminalColumns(terminal_.options().out) - bar.size() - 1);
+  const size_t width = std::max<size_t>(20, terminal_.columns() - bar.size() - 1);
   const std::u16string text = d.previewInEncoding(enc);
   size_t shown = 0;
   size_t start = 0;
@@ -185,7 +185,7 @@ void TerminalFront::askEncoding() {
   const bool interactive = terminal_.options().interactive;
   if (interactive) {
     terminal_.say(u"");
-    printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed);
+    printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed, terminal_.columns());
   }
   terminal_.say(u"vellix: " + utf8ToUtf16(d.curFile) + u": " + localizedString("The source encoding is not sure."));
   if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
@@ -197,7 +197,7 @@ void TerminalFront::askEncoding() {
                           "in it first, s stops."),
           {VLXEncName(proposed)});
       std::u16string prompt;
-      for (const std::u16string& row : wrap(help, std::max<size_t>(20, terminalColumns(terminal_.options().out) - 1)))
+      for (const std::u16string& row : wrap(help, std::max<size_t>(20, terminal_.columns() - 1)))
         prompt += row + u"\n";
       std::optional<std::string> line = terminal_.readLine(prompt + u"> ");
       if (!line) break;
@@ -238,9 +238,12 @@ void TerminalFront::askEncoding() {
 void TerminalFront::welcome() {
   Prefs& p = ui_.prefs;
   terminal_.say(localizedString("Welcome to Vellix Converter."));
-  terminal_.say(localizedString(
+  // One paragraph, laid out to the terminal's width.
+  std::u16string intro = localizedString(
       "Choose the language of your books. Vellix weighs its characteristic letters to guess\n"
-      "the encoding of a text; the generic group assumes one encoding for all texts."));
+      "the encoding of a text; the generic group assumes one encoding for all texts.");
+  std::replace(intro.begin(), intro.end(), u'\n', u' ');
+  for (const std::u16string& row : wrap(intro, std::max<size_t>(20, terminal_.columns() - 1))) terminal_.say(row);
   vlx::PopUpControl& menu = *ui_.welcomeLangGroupMenu;
   std::vector<std::u16string> titles;
   for (const vlx::MenuItem& item : menu.menu().items()) titles.push_back(item.title);
@@ -258,7 +261,7 @@ void TerminalFront::chooseGenericEncoding() {
   Prefs& p = ui_.prefs;
   if (terminal_.options().interactive) {
     const VLXEnc current = NSPopupButtonVellixEnc::tagOfSelectedItem(*p.sourceEncodingGenTMenu);
-    printMenuInColumns(terminal_.options().out, p.sourceEncodingGenTMenu->menu(), current);
+    printMenuInColumns(terminal_.options().out, p.sourceEncodingGenTMenu->menu(), current, terminal_.columns());
     terminal_.say(localizedString("Generic text encoding: the one encoding assumed for text files."));
     for (;;) {
       std::optional<std::string> line = terminal_.readLine(vlx::formatMessage(
