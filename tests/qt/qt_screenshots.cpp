@@ -157,7 +157,15 @@ TEST_F(QtScreenshots, Alerts) {
   });
   drop(&f.mainWindow, {q(writeFile("notes.xyz", "hello"))});
   settle();
-  EXPECT_EQ(modalsShown.size(), 3u);
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-lost-characters"));
+    dismiss(alert);
+  });
+  // Russian in UTF-8, into a Central European database.
+  drop(&f.mainWindow, {q(writeFile("privet.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+                                                 "\xD0\xBC\xD0\xB8\xD1\x80! \xE2\x80\x9Cok\xE2\x80\x9D\n"))});
+  settle();
+  EXPECT_EQ(modalsShown.size(), 4u);
 }
 
 }  // namespace
