@@ -149,6 +149,8 @@ void MainInterface::buildPreferences(vlx::WidgetFactory& f) {
   prefs.compressSmallestButton =
       keep(f.makeCheckBox(w, "compressSmallestButton", vlx::localizedString("Smallest databases (slower)")));
   prefs.compressSmallestButton->setAction([this] { prefs.setCompressSmallest(prefs.compressSmallestButton); });
+  prefs.bookmarkPatternField = keep(f.makeTextField(w, "bookmarkPatternField"));
+  prefs.bookmarkPatternField->setAction([this] { prefs.setBookmarkPattern(prefs.bookmarkPatternField); });
   prefs.autoQuitButton = keep(f.makeCheckBox(w, "autoQuitButton", vlx::localizedString("Quit after converting the files it was opened with")));
   prefs.autoQuitButton->setAction([this] { prefs.setAutoQuit(prefs.autoQuitButton); });
   prefs.chooseSourceEncGenTButton = keep(f.makeButton(w, "chooseSourceEncGenTButton", vlx::localizedString("Choose…")));

@@ -32,6 +32,7 @@ struct PrefsValues {
   bool compressSmallest = false;
   bool autoQuit = false;
   VLXEnc sourceEncodingGenT = 0;
+  std::string bookmarkPattern;
 };
 
 class Prefs {
@@ -102,6 +103,7 @@ class Prefs {
   vlx::CheckBox* openInHSMButton = nullptr;
   vlx::CheckBox* compressButton = nullptr;
   vlx::CheckBox* compressSmallestButton = nullptr;
+  vlx::TextField* bookmarkPatternField = nullptr;
   vlx::ComboBox* askCombo = nullptr;
   vlx::CheckBox* autoQuitButton = nullptr;
   vlx::Button* chooseSourceEncGenTButton = nullptr;
@@ -127,6 +129,9 @@ class Prefs {
   void setOpenInHSM(vlx::CheckBox* sender);
   void setCompress(vlx::CheckBox* sender);
   void setCompressSmallest(vlx::CheckBox* sender);
+  // Stores the pattern of the lines of text files that become bookmarks
+  // ("BookmarkPattern"); an empty field removes it.
+  void setBookmarkPattern(vlx::TextField* sender);
   void setAutoQuit(vlx::CheckBox* sender);
   // The generic text encoding sheet, on the window of `sender`.
   void chooseSourceEncGenT(vlx::Control* sender);
@@ -159,6 +164,7 @@ class Prefs {
   void readWindowValues();
   void showValues();
   void storeAllValues();
+  void storeBookmarkPattern();
   // Stores a check box's state in `field` and under `key`; Revert can undo it.
   void storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key);
   void setBuiltInDefaults();

@@ -74,6 +74,7 @@ void Prefs::readWindowValues() {
     else
       values.*v.flag = v.flagReadAsInteger ? defaults_.integerForKey(v.key) != 0 : defaults_.boolForKey(v.key);
   }
+  values.bookmarkPattern = defaults_.stringForKey(keys::kBookmarkPattern).value_or("");
   valuesOld = values;
 }
 
@@ -91,6 +92,7 @@ void Prefs::showValues() {
   compressSmallestButton->setState(values.compressSmallest);
   autoQuitButton->setState(values.autoQuit);
   selectItemWithTag(*sourceEncodingGenTMenu, values.sourceEncodingGenT);
+  bookmarkPatternField->setStringValue(vlx::utf8ToUtf16(values.bookmarkPattern));
 }
 
 void Prefs::storeAllValues() {
@@ -100,6 +102,22 @@ void Prefs::storeAllValues() {
     else
       defaults_.setBool(values.*v.flag, v.key);
   }
+  storeBookmarkPattern();
+}
+
+void Prefs::storeBookmarkPattern() {
+  if (values.bookmarkPattern.empty())
+    defaults_.removeObjectForKey(keys::kBookmarkPattern);
+  else
+    defaults_.setObject(vlx::DefaultsValue(values.bookmarkPattern), keys::kBookmarkPattern);
+}
+
+void Prefs::setBookmarkPattern(vlx::TextField* sender) {
+  const std::string pattern = vlx::utf16ToUtf8(sender->stringValue());
+  if (pattern == values.bookmarkPattern) return;
+  values.bookmarkPattern = pattern;
+  storeBookmarkPattern();
+  revertButton->setEnabled(true);
 }
 
 void Prefs::revert(vlx::Control*) {

@@ -25,7 +25,11 @@ void QtControl<Base>::setEnabled(bool flag) {
   if (widget_) widget_->setEnabled(flag);
 }
 
-QtTextField::QtTextField(Window* window, QWidget* widget) : QtControl(window, widget), widget_(widget) {}
+QtTextField::QtTextField(Window* window, QWidget* widget) : QtControl(window, widget), widget_(widget) {
+  // A field the user types in acts when the typing is done.
+  if (auto* edit = qobject_cast<QLineEdit*>(widget_))
+    QObject::connect(edit, &QLineEdit::editingFinished, [this] { sendAction(); });
+}
 
 std::u16string QtTextField::stringValue() const {
   if (auto* label = qobject_cast<QLabel*>(widget_)) return label->text().toStdU16String();

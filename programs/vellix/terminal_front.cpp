@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/messages.h"
+#include "app/text_bookmarks.h"
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
 #include "prefs/keys.h"
@@ -330,6 +331,9 @@ void TerminalFront::printPreferences(FILE* out) {
   flagLine(keys::kCompress, "compress the records of databases written");
   flagLine(keys::kCompressSmallest, "compress them into the fewest bytes the format allows (slower)");
   flagLine(keys::kAutoQuit, "quit after converting the files the desktop program was opened with");
+  const std::string pattern = p.defaults().stringForKey(keys::kBookmarkPattern).value_or("");
+  std::fprintf(out, "%-26s %-5s %s\n", keys::kBookmarkPattern, pattern.empty() ? "-" : pattern.c_str(),
+               localizedText("lines of text files that become bookmarks (a regular expression)").c_str());
   p.prefsWin->close();
 }
 
@@ -380,7 +384,16 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
   else if (key == keys::kCompress) status = flag(p.compressButton);
   else if (key == keys::kCompressSmallest) status = flag(p.compressSmallestButton);
   else if (key == keys::kAutoQuit) status = flag(p.autoQuitButton);
-  else if (key == keys::kAskNotSureValue) {
+  else if (key == keys::kBookmarkPattern) {
+    if (!validBookmarkPattern(value)) {
+      error = localizedText("'%s' is not a regular expression", {value});
+      status = 2;
+    } else {
+      p.bookmarkPatternField->setStringValue(utf8ToUtf16(value));
+      p.bookmarkPatternField->sendAction();
+      status = 0;
+    }
+  } else if (key == keys::kAskNotSureValue) {
     p.askCombo->setStringValue(utf8ToUtf16(value));
     p.askCombo->sendAction();
     status = 0;

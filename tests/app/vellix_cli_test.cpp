@@ -349,6 +349,14 @@ TEST_F(CliTest, BookmarksMarkTheMatchingLinesOfATextFile) {
   const Outcome bad = run({"--bookmarks", "(", book});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("'(' is not a regular expression"), std::string::npos);
+
+  // The stored setting does the same for every run.
+  std::filesystem::remove(files + "/kniha (UTF-8).pdb");
+  EXPECT_EQ(run({"--set", "BookmarkPattern=^Kapitola "}).status, 0);
+  EXPECT_NE(run({"--preferences"}).out.find("^Kapitola "), std::string::npos);
+  ASSERT_EQ(run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "UTF-8", book}).status, 0);
+  EXPECT_NE(run({"--info", files + "/kniha (UTF-8).pdb"}).out.find("bookmarks: 3"), std::string::npos);
+  EXPECT_EQ(run({"--set", "BookmarkPattern=("}).status, 2);
 }
 
 TEST_F(CliTest, SettingsGoThroughThePreferencesWindow) {

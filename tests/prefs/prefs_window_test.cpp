@@ -58,6 +58,29 @@ TEST_F(PrefsWindowTest, TheThresholdIsClampedAndShownAsAPercentage) {
   EXPECT_TRUE(p().revertButton->isEnabled());
 }
 
+TEST_F(PrefsWindowTest, TheBookmarkPatternIsStoredRemovedAndReverted) {
+  launch();
+  open();
+  TextField& field = *p().bookmarkPatternField;
+  EXPECT_EQ(field.stringValue(), u"");
+  field.setStringValue(u"^Chapter ");
+  field.sendAction();
+  EXPECT_EQ(other.stringForKey("BookmarkPattern"), std::optional<std::string>("^Chapter "));
+  EXPECT_EQ(p().bookmarkPattern(), "^Chapter ");
+  EXPECT_TRUE(p().revertButton->isEnabled());
+  p().revertButton->sendAction();
+  EXPECT_FALSE(other.objectForKey("BookmarkPattern"));
+  EXPECT_EQ(field.stringValue(), u"");
+  field.setStringValue(u"^Kapitola ");
+  field.sendAction();
+  p().prefsWin->close();
+  open();  // shown again as stored
+  EXPECT_EQ(field.stringValue(), u"^Kapitola ");
+  field.setStringValue(u"");
+  field.sendAction();
+  EXPECT_FALSE(other.objectForKey("BookmarkPattern"));
+}
+
 TEST_F(PrefsWindowTest, RevertRestoresAndStoresEveryValueOfTheOpening) {
   launch({{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}});
   open();
