@@ -27,13 +27,12 @@
 
 namespace {
 
-// The text of the text file `doc0` decoded by `table` from its encoding, for
-// placing bookmarks; nothing when it is too large or does not decode.
-std::optional<std::u16string> decodedText(FILE* doc0, const ConversionTable& table) {
-  constexpr off_t kMaxBytes = off_t{256} << 20;
+// The whole text file `doc0` decoded by `table` from its source encoding;
+// nothing when it is larger than `maxBytes`, cannot be read or does not decode.
+std::optional<std::u16string> decodedText(FILE* doc0, const ConversionTable& table, off_t maxBytes) {
   if (doc0 == nullptr || fseeko(doc0, 0, SEEK_END) != 0) return std::nullopt;
   const off_t size = ftello(doc0);
-  if (size < 0 || size > kMaxBytes || fseeko(doc0, 0, SEEK_SET) != 0) return std::nullopt;
+  if (size < 0 || size > maxBytes || fseeko(doc0, 0, SEEK_SET) != 0) return std::nullopt;
   std::string bytes(static_cast<size_t>(size), '\0');
   if (std::fread(bytes.data(), 1, bytes.size(), doc0) != bytes.size()) return std::nullopt;
   return table.stringWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
@@ -57,14 +56,7 @@ std::u16string sourceText(FILE* doc0, VLXType type0, VLXEnc enc0, SourceSample& 
       return {};
     return text;
   }
-  std::string bytes;
-  if (std::fseek(doc0, 0, SEEK_SET) != 0) return {};
-  char block[65536];
-  for (size_t n; (n = std::fread(block, 1, sizeof block, doc0)) > 0;) bytes.append(block, n);
-  if (bytes.size() > UINT32_MAX) return {};
-  std::optional<std::u16string> decoded =
-      decoder.stringWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  return decoded ? std::move(*decoded) : std::u16string();
+  return decodedText(doc0, decoder, off_t{UINT32_MAX}).value_or(std::u16string());
 }
 
 }  // namespace
@@ -209,7 +201,8 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
       std::optional<std::u16string> plainText;
       const std::string pattern = prefs->bookmarkPattern();
       if (type0 == VLXTypeText && type1 == VLXTypeDatabase && !pattern.empty()) {
-        plainText = decodedText(doc0, *convTable);
+        // Texts over 256 MB keep no bookmarks rather than hold the memory.
+        plainText = decodedText(doc0, *convTable, off_t{256} << 20);
         if (plainText) bookmarks = textBookmarks(*plainText, pattern);
         if (!bookmarks.empty()) fileText = &*plainText;
       }
