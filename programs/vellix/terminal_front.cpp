@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/messages.h"
 #include "app/text_bookmarks.h"
@@ -277,20 +279,26 @@ void TerminalFront::chooseGenericEncoding() {
 bool TerminalFront::printInfo(FILE* out) {
   const Converter& c = ui_.converter;
   if (!ui_.infoWindow->isVisible() || !c.infoWinFile) return false;
-  const auto row = [out](const char* label, const std::string& value) {
-    std::fprintf(out, "%-18s %s\n", (localizedText(label) + ":").c_str(), value.c_str());
-  };
-  row("Name", utf16ToUtf8(c.infoNameText->stringValue()));
-  row("Folder", utf16ToUtf8(c.infoWhereText->stringValue()));
-  row("Size", utf16ToUtf8(c.infoSizeText->stringValue()));
-  row("Encoding", utf16ToUtf8(c.infoEncText->stringValue()));
-  row("Target format", selectedTitle(*c.targetFmtMenu));
-  row("Target encoding", selectedTitle(*c.targetEncMenu));
-  if (!c.infoBookmarks.empty()) {
-    row("Bookmarks", std::to_string(c.infoBookmarks.size()));
-    for (const auto& [offset, name] : c.infoBookmarks)
-      std::fprintf(out, "  %10lu  %s\n", static_cast<unsigned long>(offset), utf16ToUtf8(name).c_str());
+  // Labels padded to the widest one on screen, counted in columns: a
+  // translated label may be longer than the English, and wider than its bytes.
+  std::vector<std::pair<std::u16string, std::string>> rows{
+      {localizedString("Name"), utf16ToUtf8(c.infoNameText->stringValue())},
+      {localizedString("Folder"), utf16ToUtf8(c.infoWhereText->stringValue())},
+      {localizedString("Size"), utf16ToUtf8(c.infoSizeText->stringValue())},
+      {localizedString("Encoding"), utf16ToUtf8(c.infoEncText->stringValue())},
+      {localizedString("Target format"), selectedTitle(*c.targetFmtMenu)},
+      {localizedString("Target encoding"), selectedTitle(*c.targetEncMenu)}};
+  if (!c.infoBookmarks.empty()) rows.emplace_back(localizedString("Bookmarks"), std::to_string(c.infoBookmarks.size()));
+  size_t labelWidth = 18;  // the English labels' column, as before
+  for (auto& [label, value] : rows) {
+    label += u":";
+    labelWidth = std::max(labelWidth, vlx::displayWidth(label));
   }
+  for (const auto& [label, value] : rows)
+    std::fprintf(out, "%s%s %s\n", utf16ToUtf8(label).c_str(), std::string(labelWidth - vlx::displayWidth(label), ' ').c_str(),
+                 value.c_str());
+  for (const auto& [offset, name] : c.infoBookmarks)
+    std::fprintf(out, "  %10lu  %s\n", static_cast<unsigned long>(offset), utf16ToUtf8(name).c_str());
   return true;
 }
 
