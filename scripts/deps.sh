@@ -8,6 +8,9 @@ packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3
 # (file dialogs, standard buttons), a private session bus for the
 # single-instance tests, and the validators of its desktop files.
 packages+=(qt6-base-dev libqt6svg6 qt6-translations-l10n dbus-daemon appstream desktop-file-utils shared-mime-info)
+# The shells whose completion of vellix the tests drive (bash is there
+# already), and the checkers of the manual pages.
+packages+=(zsh fish groff-base mandoc)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

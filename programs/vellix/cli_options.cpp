@@ -19,7 +19,7 @@ namespace {
 enum Option {
   kInfo = 256, kFormat, kPdbEncoding, kTxtEncoding, kSourcePdbEncoding, kSourceTxtEncoding, kLangGroup,
   kThreshold, kNoAsk, kStored, kCompress, kSmallest, kHotsync, kNoHotsync, kYes, kReplace, kAllowLoss, kPreferences, kSet,
-  kListEncodings, kHelp, kVersion, kBookmarks,
+  kListEncodings, kHelp, kVersion, kBookmarks, kEncodingNames, kFileExtensions,
 };
 
 }  // namespace
@@ -78,6 +78,8 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
       {"preferences", no_argument, nullptr, kPreferences},
       {"set", required_argument, nullptr, kSet},
       {"list-encodings", no_argument, nullptr, kListEncodings},
+      {"encoding-names", required_argument, nullptr, kEncodingNames},
+      {"file-extensions", no_argument, nullptr, kFileExtensions},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -158,6 +160,12 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
         break;
       }
       case kListEncodings: o.listEncodings = true; break;
+      case kEncodingNames:
+        if (arg == "pdb") o.encodingNames = VLXPlatformPalm;
+        else if (arg == "txt") o.encodingNames = VLXPlatformComputer;
+        else return fail(localizedText("unknown format '%s' (pdb, txt)", {arg}));
+        break;
+      case kFileExtensions: o.fileExtensions = true; break;
       case 'h':
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
@@ -224,5 +232,11 @@ std::string usageText() {
              "guessed encoding and asks. Answer with a number or short name from the list, Enter for\n"
              "the encoding shown, or s to stop (the file is left unconverted). \"p NAME\" (p Win-CE,\n"
              "p 16) shows the text in another encoding first, and Enter then takes that one.\n"
-             "Messages about a file start with \"vellix: FILE:\".\n");
+             "Messages about a file start with \"vellix: FILE:\".\n") +
+         localizedText(
+             "\n"
+             "For scripts and shell completion:\n"
+             "      --encoding-names pdb|txt  print the short names of the encodings of databases, or of\n"
+             "                               text files, one a line\n"
+             "      --file-extensions        print the extensions of the files vellix reads, one a line\n");
 }

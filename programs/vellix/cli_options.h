@@ -18,6 +18,10 @@ struct CliOptions {
   bool replace = false;
   bool allowLoss = false;
   bool listEncodings = false;
+  // --encoding-names: the platform whose encodings to name (1 text files,
+  // 2 databases), 0 when not asked.
+  int encodingNames = 0;
+  bool fileExtensions = false;
   bool showPreferences = false;
   bool help = false;
   bool version = false;

@@ -10,6 +10,7 @@
 
 #include "app/messages.h"
 #include "app/text_bookmarks.h"
+#include "docreader/document_reader.h"
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
 #include "prefs/keys.h"
@@ -354,6 +355,20 @@ void TerminalFront::printEncodingMenus(FILE* out) {
   NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(handheld, VLXPlatformPalm, true);
   std::fprintf(out, "\n%s\n\n", localizedText("Vellix databases (the handheld):").c_str());
   printMenu(out, handheld, -1);
+}
+
+void TerminalFront::printEncodingNames(FILE* out, VLXPlatform platform) {
+  vlx::Menu menu;
+  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(menu, platform, true);
+  for (const vlx::MenuItem& item : menu.items())
+    if (!item.separator) std::fprintf(out, "%s\n", VLXEncShortNameCString(item.tag));
+}
+
+void TerminalFront::printFileExtensions(FILE* out) {
+  // Databases and text files, then the documents the document reader opens.
+  for (const char* extension : {"pdb", "txt", "text"}) std::fprintf(out, "%s\n", extension);
+  for (const std::u16string& extension : vlx::documentReaderExtensions())
+    std::fprintf(out, "%s\n", utf16ToUtf8(extension).c_str());
 }
 
 int TerminalFront::setPreference(const std::string& key, const std::string& value, std::string& error) {

@@ -18,6 +18,11 @@ class TerminalFront {
   bool printInfo(FILE* out);
   void printPreferences(FILE* out);
   static void printEncodingMenus(FILE* out);
+  // The short names of the encodings of one platform's menu (text files or
+  // databases), one a line, for scripts and shell completion.
+  static void printEncodingNames(FILE* out, VLXPlatform platform);
+  // The extensions of the files vellix converts, lower case, one a line.
+  static void printFileExtensions(FILE* out);
   // Changes one setting through the preferences window's controls. Returns
   // 0 when it is stored, 1 when the window refused it, 2 for an unknown key
   // or value (the message goes to `error`).

@@ -9,6 +9,7 @@
 #include "app/main_interface.h"
 #include "app/messages.h"
 #include "platform/localization.h"
+#include "platform/version.h"
 #include "prefs/domain.h"
 #include "programs/message_catalogue.h"
 #include "programs/vellix/cli_options.h"
@@ -50,7 +51,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->version) {
-    std::printf("vellix %s\n", VELLIX_VERSION_STRING);
+    // The program's version, and that of the library it runs with.
+    std::printf("vellix %s\nlibvellix %s\n", VELLIX_VERSION_STRING, VLXVersionString());
+    return 0;
+  }
+  // Lists for scripts and shell completion: no settings are read or written.
+  if (options->encodingNames != 0) {
+    TerminalFront::printEncodingNames(stdout, options->encodingNames);
+    return 0;
+  }
+  if (options->fileExtensions) {
+    TerminalFront::printFileExtensions(stdout);
     return 0;
   }
   const bool nothingToDo = options->files.empty() && !options->infoFile && !options->listEncodings &&

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "engine/file_type.h"
+#include "platform/version.h"
+#include "programs/vellix/cli_options.h"
 #include "tests/app/app_fixture.h"
 #include "toolkit/child_process.h"
 
@@ -81,6 +85,52 @@ TEST_F(CliTest, UsageAndHelp) {
   const Outcome list = run({"--list-encodings"});
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("17  Win-CE     Central European - Windows"), std::string::npos);
+}
+
+TEST_F(CliTest, VersionNamesTheProgramAndTheLibraryItRunsWith) {
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("vellix ") + VELLIX_VERSION_STRING + "\nlibvellix " + VLXVersionString() + "\n");
+}
+
+// The lists shell completion asks for: one word a line, every encoding name
+// one that vellix accepts, and nothing read or written in the settings.
+TEST_F(CliTest, ListsForCompletionNameWhatVellixAccepts) {
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) words.push_back(line);
+    return words;
+  };
+  const struct {
+    const char* which;
+    const char* option;
+    const char* present;
+    const char* absent;
+  } cases[] = {{"pdb", "--pdb-encoding", "Win-CE", "UTF-8"}, {"txt", "--txt-encoding", "UTF-8", "guess"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.which);
+    const Outcome names = run({"--encoding-names", c.which});
+    EXPECT_EQ(names.status, 0);
+    const std::vector<std::string> words = lines(names.out);
+    EXPECT_NE(std::find(words.begin(), words.end(), c.present), words.end());
+    EXPECT_EQ(std::find(words.begin(), words.end(), c.absent), words.end());
+    for (const std::string& word : words) {
+      std::string error;
+      std::vector<std::string> args = {"vellix", c.option, word, "a.txt"};
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      EXPECT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), error)) << word << ": " << error;
+    }
+  }
+  const std::vector<std::string> extensions = lines(run({"--file-extensions"}).out);
+  for (const char* kind : {"pdb", "txt", "text", "epub", "rtf"}) {
+    EXPECT_NE(std::find(extensions.begin(), extensions.end(), kind), extensions.end()) << kind;
+    EXPECT_NE(VLXTypeOfFile(std::string("book.") + kind), VLXTypeUnsupported) << kind;
+  }
+  for (const std::string& extension : extensions) EXPECT_NE(VLXTypeOfFile("book." + extension), VLXTypeUnsupported) << extension;
+  EXPECT_EQ(run({"--encoding-names", "doc"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(home.domainPath(kConverterDomain)));
 }
 
 TEST_F(CliTest, ConvertsAndReportsEachFile) {
