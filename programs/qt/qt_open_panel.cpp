@@ -111,6 +111,8 @@ std::optional<std::vector<std::string>> QtOpenPanel::run(bool allowsMultipleSele
   if (!packageTypes.isEmpty()) dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // A long list of patterns would hide the name of the kinds it stands for.
+  if (nameFilters.size() > 1) dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setNameFilters(nameFilters);
   dialog.setDirectory(startDirectory());
   if (runInFront(dialog, app_) != QDialog::Accepted) return std::nullopt;

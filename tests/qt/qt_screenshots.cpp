@@ -187,6 +187,9 @@ TEST_F(QtScreenshots, NamesThatLookLikeMarkup) {
     shoot(alert, QStringLiteral("alert-replace-markup-name"));
     dismiss(alert);
   });
+  // Into the database written before: the replace question names it.
+  pickTag(child<QComboBox>(window(f.ui.infoWindow), "targetFmtMenu"), 1);
+  pickTag(child<QComboBox>(window(f.ui.infoWindow), "targetEncMenu"), 17);
   child<QAbstractButton>(window(f.ui.infoWindow), "convertButton")->click();
   settle();
   EXPECT_EQ(modalsShown.size(), 2u);
