@@ -36,12 +36,22 @@ QStringList packageTypesOf(const std::vector<std::string>& types) {
 }
 
 // A file dialog in which a folder that is a document package (a rich-text
-// package "Notes.rtfd") is chosen when it is selected and Open is pressed;
-// other folders are entered, as usual.
+// package "Notes.rtfd") is chosen like a file: selected and Open pressed, or
+// double-clicked. Other folders are entered, as usual.
 class PackageFileDialog : public QFileDialog {
  public:
   PackageFileDialog(const QString& caption, QStringList packageTypes)
-      : QFileDialog(nullptr, caption), packageTypes_(std::move(packageTypes)) {}
+      : QFileDialog(nullptr, caption), packageTypes_(std::move(packageTypes)) {
+    // Double-clicked, a folder is entered: a package entered is chosen.
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& path) {
+      if (!isPackage(QFileInfo(path)) || !isVisible()) return;
+      enteredPackage_ = path;
+      QDialog::accept();
+    });
+  }
+
+  // The paths chosen.
+  QStringList chosen() const { return enteredPackage_.isEmpty() ? selectedFiles() : QStringList{enteredPackage_}; }
 
  protected:
   void accept() override {
@@ -49,7 +59,7 @@ class PackageFileDialog : public QFileDialog {
     bool package = false, onlyDocuments = !files.isEmpty();
     for (const QString& file : files) {
       const QFileInfo info(file);
-      if (info.isDir() && packageTypes_.contains(info.suffix().toLower()))
+      if (isPackage(info))
         package = true;
       else if (!info.isFile())
         onlyDocuments = false;
@@ -63,7 +73,10 @@ class PackageFileDialog : public QFileDialog {
   }
 
  private:
+  bool isPackage(const QFileInfo& info) const { return info.isDir() && packageTypes_.contains(info.suffix().toLower()); }
+
   QStringList packageTypes_;
+  QString enteredPackage_;
 };
 
 // Runs `dialog` in front of every other window, telling `app` while it runs.
@@ -117,7 +130,7 @@ std::optional<std::vector<std::string>> QtOpenPanel::run(bool allowsMultipleSele
   dialog.setDirectory(startDirectory());
   if (runInFront(dialog, app_) != QDialog::Accepted) return std::nullopt;
   std::vector<std::string> paths;
-  const QStringList chosen = dialog.selectedFiles();
+  const QStringList chosen = dialog.chosen();
   for (const QString& file : chosen) paths.push_back(QFile::encodeName(file).toStdString());
   if (paths.empty()) return std::nullopt;
   // Where the files were chosen, which need not be the folder shown: a

@@ -36,13 +36,10 @@ class QtPanelsTest : public QtFixture {
       script(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
     });
   }
-  // Selects the entry `name` of the folder the panel shows (once it is
-  // listed) and presses Open.
-  static void selectAndOpen(QFileDialog* panel, const QString& name) {
-    auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
-    ASSERT_NE(list, nullptr);
+  // The entry `name` of the folder `list` shows, once it is listed.
+  static QModelIndex entryNamed(QListView* list, const QString& name) {
     QModelIndex entry;
-    ASSERT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
       const QAbstractItemModel* model = list->model();
       for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
         const QModelIndex index = model->index(row, 0, list->rootIndex());
@@ -50,6 +47,14 @@ class QtPanelsTest : public QtFixture {
       }
       return entry.isValid();
     })) << name.toStdString();
+    return entry;
+  }
+  // Selects the entry `name` of the folder the panel shows and presses Open.
+  static void selectAndOpen(QFileDialog* panel, const QString& name) {
+    auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const QModelIndex entry = entryNamed(list, name);
+    ASSERT_TRUE(entry.isValid());
     list->setCurrentIndex(entry);
     list->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -240,6 +245,19 @@ TEST_F(QtPanelsTest, OpenAndGetInfoChooseARichTextPackageAndEnterOtherFolders) {
   f.mainWindow.form().actionOpen->trigger();
   settle();
   EXPECT_TRUE(exists(files + "/Notes (Win-CE).pdb"));
+
+  // Double-clicked, a plain folder opens and a package is chosen.
+  whenPanelOpens([&](QFileDialog* panel) {
+    panel->setDirectory(q(files));
+    auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
+    emit list->activated(entryNamed(list, QStringLiteral("plain")));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directory().absolutePath(), q(files + "/plain"));
+    emit list->activated(entryNamed(list, QStringLiteral("Inner.rtfd")));
+  });
+  f.mainWindow.form().actionOpen->trigger();
+  settle();
+  EXPECT_TRUE(exists(files + "/plain/Inner (Win-CE).pdb"));
 }
 
 }  // namespace
