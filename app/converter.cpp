@@ -21,11 +21,11 @@ namespace {
 constexpr char kDonationPage[] = "https://vellix.org/donate";
 
 // Asks "Choose target format." with `message`; 1 (database) or 2 (text).
+// Both answers write a file, so neither is taken for Escape.
 VLXType askTargetFormat(const std::u16string& message) {
-  const std::u16string textFile = vlx::localizedString("Text File");
-  const int answer = vlx::platformBackend().runAlertPanel(
-      vlx::localizedString("Choose target format."), message, vlx::localizedString("Vellix"), &textFile,
-      nullptr);
+  const int answer = vlx::platformBackend().runChoicePanel(vlx::localizedString("Choose target format."), message,
+                                                           vlx::localizedString("Vellix"),
+                                                           vlx::localizedString("Text File"));
   return answer == 1 ? VLXTypeDatabase : VLXTypeText;
 }
 

@@ -193,6 +193,9 @@ void Converter::convert(vlx::Control*) {
   const std::string source = *infoWinFile;
   char filename0[kPathBufferSize];
   if (sourcePath(source, filename0)) convertToTarget(filename0, infoWinType, type1, enc1, source);
+  // The conversion window and the alerts took the keyboard; it comes back to
+  // the panel, where the user was working.
+  if (infoWin->panel->isVisible()) infoWin->panel->makeKeyAndOrderFront();
 }
 
 void Converter::windowWillClose() { infoWinFile.reset(); }

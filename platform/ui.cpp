@@ -10,6 +10,11 @@ ProgressIndicator::~ProgressIndicator() = default;
 ModalSession::~ModalSession() = default;
 Backend::~Backend() = default;
 
+int Backend::runChoicePanel(const std::u16string& title, const std::u16string& message,
+                            const std::u16string& defaultButton, const std::u16string& alternateButton) {
+  return runAlertPanel(title, message, defaultButton, &alternateButton, nullptr);
+}
+
 int Backend::runFileAlertPanel(const std::string& path, const std::u16string& title,
                                const std::u16string& message, const std::u16string& defaultButton,
                                const std::u16string* alternateButton, const std::u16string* otherButton) {

@@ -34,11 +34,20 @@ class VLX_EXPORT Backend {
 
   // Runs an application-modal alert. `alternateButton` and `otherButton` may be
   // null (absent). Returns 1 for the default button, 0 for the alternate one,
-  // -1 for the other one.
+  // -1 for the other one. The alternate button is the answer that cancels
+  // (Escape, the close box or the end of input give it); an alert without
+  // one gives its default button for them.
   virtual int runAlertPanel(const std::u16string& title, const std::u16string& message,
                             const std::u16string& defaultButton,
                             const std::u16string* alternateButton,
                             const std::u16string* otherButton) = 0;
+
+  // Runs an alert whose two buttons both act (neither cancels: "Vellix" or
+  // "Text File", each writing a file): Escape and the close box give no
+  // answer, the user chooses a button. Returns 1 for the default button, 0
+  // for the alternate one. By default an alert of runAlertPanel.
+  virtual int runChoicePanel(const std::u16string& title, const std::u16string& message,
+                             const std::u16string& defaultButton, const std::u16string& alternateButton);
 
   // Runs an alert about the file at `path`, with the same title, message,
   // buttons and answer as runAlertPanel. So that a person can tell which of

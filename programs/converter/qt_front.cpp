@@ -32,6 +32,11 @@ QtFront::Resources::Resources() { initVellixResources(); }
 
 QtFront::QtFront(Prefs& prefs) : ui(factory, Converter::Environment{&app, &workspace, &openPanel, &desktopServices}, prefs) {
   setPlatformBackend(&app);
+  // Open… and Get Info… offer first the files Vellix reads: text files,
+  // databases and the documents the document reader takes.
+  std::vector<std::string> readable{"txt", "text", "pdb"};
+  for (const std::u16string& type : app.textDocumentTypes()) readable.push_back(utf16ToUtf8(type));
+  openPanel.setReadableTypes(std::move(readable), localizedString("Text files, Vellix databases and documents"));
   connectInfoPanel();
   connectMenus();
   ui.converter.onConverted = [this](const std::string& source, const std::string& output) {

@@ -29,7 +29,10 @@ MainWindow::~MainWindow() = default;
 void MainWindow::addResult(const QString& source, const QString& output) {
   const QFileInfo in(source), out(output);
   auto* item = new QListWidgetItem(QStringLiteral("%1  →  %2").arg(in.fileName(), out.fileName()));
-  item->setToolTip(output + u'\n' + vlxTr("Double-click to open its folder."));
+  // A tool tip takes markup: the path is escaped so that it shows as it is,
+  // on one line as a plain tool tip would.
+  item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">") + output.toHtmlEscaped() + QStringLiteral("<br>") +
+                   vlxTr("Double-click to open its folder.").toHtmlEscaped() + QStringLiteral("</p>"));
   item->setData(Qt::UserRole, output);
   form_->resultsList->addItem(item);
   form_->resultsList->scrollToItem(item);

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +31,13 @@ void widen(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// Titles and messages name files and folders and quote what the user typed:
+// they are shown as they are, never read as markup ("<b>Notes</b>.txt").
+void showPlainText(QMessageBox& box) {
+  box.setTextFormat(Qt::PlainText);
+  for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+}
+
 }  // namespace
 
 QtApplication::QtApplication() = default;
@@ -38,16 +46,35 @@ QtApplication::~QtApplication() = default;
 int QtApplication::runAlertPanel(const std::u16string& title, const std::u16string& message,
                                  const std::u16string& defaultButton, const std::u16string* alternateButton,
                                  const std::u16string* otherButton) {
+  return runAlert(title, message, defaultButton, alternateButton, otherButton, true);
+}
+
+int QtApplication::runChoicePanel(const std::u16string& title, const std::u16string& message,
+                                  const std::u16string& defaultButton, const std::u16string& alternateButton) {
+  return runAlert(title, message, defaultButton, &alternateButton, nullptr, false);
+}
+
+int QtApplication::runAlert(const std::u16string& title, const std::u16string& message,
+                            const std::u16string& defaultButton, const std::u16string* alternateButton,
+                            const std::u16string* otherButton, bool alternateCancels) {
   QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), q(title));
   box.setObjectName(QStringLiteral("alertPanel"));
   box.setInformativeText(q(message));
+  showPlainText(box);
   box.setWindowModality(Qt::ApplicationModal);
   QPushButton* defaultB = box.addButton(q(defaultButton), QMessageBox::AcceptRole);
-  QPushButton* alternateB = alternateButton ? box.addButton(q(*alternateButton), QMessageBox::RejectRole) : nullptr;
+  // A cancelling alternate button rejects; one that acts too is a second
+  // accepting button, which the box never takes for Escape.
+  QPushButton* alternateB =
+      alternateButton
+          ? box.addButton(q(*alternateButton), alternateCancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole)
+          : nullptr;
   QPushButton* otherB = otherButton ? box.addButton(q(*otherButton), QMessageBox::ActionRole) : nullptr;
   box.setDefaultButton(defaultB);
-  // Escape answers with the alternate button, or the default one when alone.
-  box.setEscapeButton(alternateB ? alternateB : defaultB);
+  // Escape (and the close box) answer with the cancelling alternate button,
+  // or the default one when alone; an alert whose buttons all act has no
+  // answer for them.
+  if (alternateCancels) box.setEscapeButton(alternateB ? alternateB : defaultB);
   widen(box);
   enterModal();
   QTimer::singleShot(0, &box, [this, &box] { announce(&box); });
@@ -57,7 +84,7 @@ int QtApplication::runAlertPanel(const std::u16string& title, const std::u16stri
   if (clicked == otherB && otherB) return -1;
   if (clicked == alternateB && alternateB) return 0;
   if (clicked == defaultB) return 1;
-  return alternateB ? 0 : 1;
+  return alternateB && alternateCancels ? 0 : 1;
 }
 
 int QtApplication::runModalSession(ModalSession* session) {
@@ -173,6 +200,7 @@ void QtApplication::beginAlertSheet(const std::u16string& title, const std::u16s
                               QMessageBox::NoButton, qtWidget(window), Qt::Sheet);
   box->setObjectName(QStringLiteral("alertSheet"));
   box->setInformativeText(q(message));
+  showPlainText(*box);
   QPushButton* ok = box->addButton(q(button), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);

@@ -33,6 +33,8 @@ class QtApplication : public QObject, public Backend, public Application {
   int runAlertPanel(const std::u16string& title, const std::u16string& message,
                     const std::u16string& defaultButton, const std::u16string* alternateButton,
                     const std::u16string* otherButton) override;
+  int runChoicePanel(const std::u16string& title, const std::u16string& message,
+                     const std::u16string& defaultButton, const std::u16string& alternateButton) override;
   int runModalSession(ModalSession* session) override;
 
   // Application
@@ -64,6 +66,9 @@ class QtApplication : public QObject, public Backend, public Application {
   std::optional<uint32_t> modifierFlagsOverride;
 
  private:
+  // An alert panel; Escape gives the alternate button when it cancels.
+  int runAlert(const std::u16string& title, const std::u16string& message, const std::u16string& defaultButton,
+               const std::u16string* alternateButton, const std::u16string* otherButton, bool alternateCancels);
   void scheduleDrain();
   void drain();
   void announce(QWidget* modal);

@@ -26,6 +26,9 @@ void QtControl<Base>::setEnabled(bool flag) {
 }
 
 QtTextField::QtTextField(Window* window, QWidget* widget) : QtControl(window, widget), widget_(widget) {
+  // What a field shows (file names, folders, messages) is shown as it is:
+  // a name such as "<b>Notes</b>.txt" is no markup.
+  if (auto* label = qobject_cast<QLabel*>(widget_)) label->setTextFormat(Qt::PlainText);
   // A field the user types in acts when the typing is done.
   if (auto* edit = qobject_cast<QLineEdit*>(widget_))
     QObject::connect(edit, &QLineEdit::editingFinished, [this] { sendAction(); });

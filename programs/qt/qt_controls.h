@@ -30,7 +30,7 @@ class QtControl : public Base {
   QPointer<QWidget> widget_;
 };
 
-// A label (or a read-only line edit) showing a text.
+// A label (or a read-only line edit) showing a text, always as plain text.
 class QtTextField : public QtControl<TextField> {
  public:
   QtTextField(Window* window, QWidget* widget);

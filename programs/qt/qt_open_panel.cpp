@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <algorithm>
 
 #include "platform/localization.h"
 #include "programs/qt/qt_application.h"
@@ -11,13 +13,71 @@ namespace vlx {
 
 namespace {
 
-// "Vellix databases (*.pdb *.PDB)" and the like, for the extensions `fileTypes`.
-QString nameFilter(const std::vector<std::string>& fileTypes) {
+// Kinds of documents that are folders: chosen in the panel like a file.
+constexpr const char* kPackageTypes[] = {"rtfd"};
+
+// "Vellix databases (*.pdb *.PDB)" and the like: `description` and the
+// patterns of the extensions `types`.
+QString nameFilter(const std::u16string& description, const std::vector<std::string>& types) {
   QStringList patterns;
-  for (const std::string& type : fileTypes) patterns << QStringLiteral("*.") + QString::fromStdString(type);
-  return QString::fromStdU16String(localizedString("Vellix databases")) + QStringLiteral(" (") +
-         patterns.join(u' ') + u')';
+  for (const std::string& type : types) patterns << QStringLiteral("*.") + QString::fromStdString(type);
+  return QString::fromStdU16String(description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
+
+// The package kinds among `types`, in lower case.
+QStringList packageTypesOf(const std::vector<std::string>& types) {
+  QStringList packages;
+  for (const std::string& type : types) {
+    const QString lower = QString::fromStdString(type).toLower();
+    for (const char* package : kPackageTypes)
+      if (lower == QLatin1String(package) && !packages.contains(lower)) packages << lower;
+  }
+  return packages;
+}
+
+// A file dialog in which a folder that is a document package (a rich-text
+// package "Notes.rtfd") is chosen like a file: selected and Open pressed, or
+// double-clicked. Other folders are entered, as usual.
+class PackageFileDialog : public QFileDialog {
+ public:
+  PackageFileDialog(const QString& caption, QStringList packageTypes)
+      : QFileDialog(nullptr, caption), packageTypes_(std::move(packageTypes)) {
+    // Double-clicked, a folder is entered: a package entered is chosen.
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& path) {
+      if (!isPackage(QFileInfo(path)) || !isVisible()) return;
+      enteredPackage_ = path;
+      QDialog::accept();
+    });
+  }
+
+  // The paths chosen.
+  QStringList chosen() const { return enteredPackage_.isEmpty() ? selectedFiles() : QStringList{enteredPackage_}; }
+
+ protected:
+  void accept() override {
+    const QStringList files = selectedFiles();
+    bool package = false, onlyDocuments = !files.isEmpty();
+    for (const QString& file : files) {
+      const QFileInfo info(file);
+      if (isPackage(info))
+        package = true;
+      else if (!info.isFile())
+        onlyDocuments = false;
+    }
+    // The dialog's own answer enters a folder; a package among files is
+    // the user's choice as it stands.
+    if (package && onlyDocuments)
+      QDialog::accept();
+    else
+      QFileDialog::accept();
+  }
+
+ private:
+  bool isPackage(const QFileInfo& info) const { return info.isDir() && packageTypes_.contains(info.suffix().toLower()); }
+
+  QStringList packageTypes_;
+  QString enteredPackage_;
+};
 
 // Runs `dialog` in front of every other window, telling `app` while it runs.
 int runInFront(QFileDialog& dialog, QtApplication* app) {
@@ -33,24 +93,49 @@ int runInFront(QFileDialog& dialog, QtApplication* app) {
 
 }  // namespace
 
+void QtOpenPanel::setReadableTypes(std::vector<std::string> types, std::u16string description) {
+  readableTypes_ = std::move(types);
+  readableDescription_ = std::move(description);
+}
+
+QString QtOpenPanel::startDirectory() const {
+  return lastDirectory_.isEmpty() || !QFileInfo(lastDirectory_).isDir() ? QDir::homePath() : lastDirectory_;
+}
+
 std::optional<std::vector<std::string>> QtOpenPanel::runModal(bool allowsMultipleSelection) {
-  return runModalForTypes(allowsMultipleSelection, {});
+  QStringList filters;
+  if (!readableTypes_.empty()) filters << nameFilter(readableDescription_, readableTypes_);
+  filters << QString::fromStdU16String(localizedString("All Files")) + QStringLiteral(" (*)");
+  return run(allowsMultipleSelection, filters, readableTypes_);
 }
 
 std::optional<std::vector<std::string>> QtOpenPanel::runModalForTypes(bool allowsMultipleSelection,
                                                                       const std::vector<std::string>& fileTypes) {
-  QFileDialog dialog(nullptr, QString::fromStdU16String(localizedString("Open")));
+  if (fileTypes.empty()) return runModal(allowsMultipleSelection);
+  return run(allowsMultipleSelection, {nameFilter(localizedString("Vellix databases"), fileTypes)}, fileTypes);
+}
+
+std::optional<std::vector<std::string>> QtOpenPanel::run(bool allowsMultipleSelection, const QStringList& nameFilters,
+                                                         const std::vector<std::string>& types) {
+  const QStringList packageTypes = packageTypesOf(types);
+  PackageFileDialog dialog(QString::fromStdU16String(localizedString("Open")), packageTypes);
   dialog.setObjectName(QStringLiteral("openPanel"));
+  // The desktop's own dialog could only enter a package, never choose it.
+  if (!packageTypes.isEmpty()) dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (!fileTypes.empty()) dialog.setNameFilter(nameFilter(fileTypes));
-  // The home folder at first, then where the user last chose files.
-  dialog.setDirectory(lastDirectory_.isEmpty() ? QDir::homePath() : lastDirectory_);
+  // A long list of patterns would hide the name of the kinds it stands for.
+  if (nameFilters.size() > 1) dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(nameFilters);
+  dialog.setDirectory(startDirectory());
   if (runInFront(dialog, app_) != QDialog::Accepted) return std::nullopt;
-  lastDirectory_ = dialog.directory().absolutePath();
   std::vector<std::string> paths;
-  for (const QString& file : dialog.selectedFiles()) paths.push_back(QFile::encodeName(file).toStdString());
+  const QStringList chosen = dialog.chosen();
+  for (const QString& file : chosen) paths.push_back(QFile::encodeName(file).toStdString());
   if (paths.empty()) return std::nullopt;
+  // Where the files were chosen, which need not be the folder shown: a
+  // path typed in full chooses from another.
+  lastDirectory_ = QFileInfo(chosen.front()).absolutePath();
   return paths;
 }
 
@@ -60,7 +145,7 @@ std::optional<std::string> QtSavePanel::runModal(const std::string& directory, c
   dialog.setObjectName(QStringLiteral("savePanel"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(nameFilter({requiredFileType}));
+  dialog.setNameFilter(nameFilter(localizedString("Vellix databases"), {requiredFileType}));
   dialog.setDefaultSuffix(QString::fromStdString(requiredFileType));
   // A program started by the desktop has no folder of its own: the home folder.
   dialog.setDirectory(directory.empty() ? QDir::homePath() : QFile::decodeName(directory.c_str()));

@@ -58,7 +58,7 @@ std::optional<std::string> TerminalBackend::readLine(const std::u16string& promp
 }
 
 size_t TerminalBackend::choose(const std::u16string& question, const std::vector<std::u16string>& answers,
-                               size_t defaultIndex) {
+                               size_t defaultIndex, std::optional<size_t> endOfInputIndex) {
   if (!question.empty()) say(question);
   if (!options_.interactive || answers.size() < 2) return defaultIndex;
   // The answers side by side, a new line before one that would not fit the
@@ -83,7 +83,8 @@ size_t TerminalBackend::choose(const std::u16string& question, const std::vector
   prompt += u"\n> ";
   for (;;) {
     std::optional<std::string> line = readLine(prompt);
-    if (!line || line->empty()) return defaultIndex;
+    if (!line) return endOfInputIndex.value_or(defaultIndex);
+    if (line->empty()) return defaultIndex;
     // A number, or the start of an answer's title.
     char* end = nullptr;
     const long n = std::strtol(line->c_str(), &end, 10);
@@ -104,6 +105,13 @@ int TerminalBackend::runAlertPanel(const std::u16string& title, const std::u16st
   return alert(question, title, defaultButton, alternateButton, otherButton);
 }
 
+int TerminalBackend::runChoicePanel(const std::u16string& title, const std::u16string& message,
+                                    const std::u16string& defaultButton, const std::u16string& alternateButton) {
+  std::u16string question = title;
+  if (!message.empty()) question += u"\n" + message;
+  return alert(question, title, defaultButton, &alternateButton, nullptr, false);
+}
+
 int TerminalBackend::runFileAlertPanel(const std::string& path, const std::u16string& title,
                                        const std::u16string& message, const std::u16string& defaultButton,
                                        const std::u16string* alternateButton, const std::u16string* otherButton) {
@@ -116,7 +124,7 @@ int TerminalBackend::runFileAlertPanel(const std::string& path, const std::u16st
 
 int TerminalBackend::alert(const std::u16string& question, const std::u16string& title,
                            const std::u16string& defaultButton, const std::u16string* alternateButton,
-                           const std::u16string* otherButton) {
+                           const std::u16string* otherButton, bool alternateCancels) {
   std::vector<std::u16string> answers{defaultButton};
   if (alternateButton) answers.push_back(*alternateButton);
   if (otherButton) answers.push_back(*otherButton);
@@ -130,7 +138,11 @@ int TerminalBackend::alert(const std::u16string& question, const std::u16string&
     }
     if (!options_.interactive) defaultIndex = 1;
   }
-  const size_t chosen = choose(question, answers, defaultIndex);
+  // Ending the input (Ctrl-D) is the terminal's Escape: it cancels where an
+  // answer cancels.
+  std::optional<size_t> cancelIndex;
+  if (alternateButton && alternateCancels) cancelIndex = 1;
+  const size_t chosen = choose(question, answers, defaultIndex, cancelIndex);
   if (!options_.interactive && answers.size() > 1) say(u"-> " + answers[chosen]);
   // The answers are listed default, alternate, other, leaving out those not given.
   if (chosen == 0) return 1;

@@ -44,6 +44,8 @@ class TerminalBackend : public Backend, public Application {
   int runFileAlertPanel(const std::string& path, const std::u16string& title, const std::u16string& message,
                         const std::u16string& defaultButton, const std::u16string* alternateButton,
                         const std::u16string* otherButton) override;
+  int runChoicePanel(const std::u16string& title, const std::u16string& message,
+                     const std::u16string& defaultButton, const std::u16string& alternateButton) override;
   int runModalSession(ModalSession* session) override;
 
   // Application
@@ -65,8 +67,10 @@ class TerminalBackend : public Backend, public Application {
   bool terminated() const { return terminated_; }
 
   // Asks `question` with numbered `answers`; Enter (or no terminal) takes
-  // `defaultIndex`. Returns the index chosen.
-  size_t choose(const std::u16string& question, const std::vector<std::u16string>& answers, size_t defaultIndex);
+  // `defaultIndex`, the end of input (Ctrl-D) `endOfInputIndex` when given
+  // (the answer that cancels), else `defaultIndex`. Returns the index chosen.
+  size_t choose(const std::u16string& question, const std::vector<std::u16string>& answers, size_t defaultIndex,
+                std::optional<size_t> endOfInputIndex = std::nullopt);
   // Reads one line after `prompt`; nothing at the end of input.
   std::optional<std::string> readLine(const std::u16string& prompt);
   // Writes a line of text to the terminal side (standard error).
@@ -84,9 +88,10 @@ class TerminalBackend : public Backend, public Application {
 
  private:
   // Shows `question` (the alert as the terminal writes it) and takes the
-  // answer; `title` tells which alert it is.
+  // answer; `title` tells which alert it is. The end of input gives the
+  // alternate button when it cancels, else the default one.
   int alert(const std::u16string& question, const std::u16string& title, const std::u16string& defaultButton,
-            const std::u16string* alternateButton, const std::u16string* otherButton);
+            const std::u16string* alternateButton, const std::u16string* otherButton, bool alternateCancels = true);
   void clearProgressLine();
   Options options_;
   std::deque<std::function<void()>> pending_;

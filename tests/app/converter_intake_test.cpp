@@ -111,6 +111,8 @@ TEST_F(IntakeTest, AskedFormats) {
   ASSERT_EQ(backend.alerts.size(), 1u);
   EXPECT_EQ(backend.alerts[0].title, u"Choose target format.");
   EXPECT_EQ(backend.alerts[0].message, u"Choose target format for multiple files.");
+  // Both answers write a file: neither is the cancelling one.
+  EXPECT_TRUE(backend.alerts[0].choice);
   EXPECT_EQ(outputs, std::vector<std::string>{files + "/one (Win-W).txt"});
 
   launch(settings(1026, false));
@@ -137,6 +139,7 @@ TEST_F(IntakeTest, UnsupportedFilesAreAskedAbout) {
   backend.runPendingCalls();
   EXPECT_EQ(alertTitles(), (std::vector<std::u16string>{u"Work with unsupported file type?",
                                                         u"Work with unsupported file type?"}));
+  EXPECT_FALSE(backend.alerts[0].choice);
   EXPECT_EQ(converted, (std::vector<std::string>{readme, after}));
   EXPECT_EQ(converter().filesNotConverted, 1);
 }

@@ -168,5 +168,32 @@ TEST_F(QtScreenshots, Alerts) {
   EXPECT_EQ(modalsShown.size(), 4u);
 }
 
+TEST_F(QtScreenshots, NamesThatLookLikeMarkup) {
+  DefaultsDictionary settings = kCzech;
+  settings["TargetFormat"] = int64_t{1026};  // asks for each file
+  QtFront& f = launch(settings);
+  const std::string source = copyFixture("story-cp1250.txt", "<b>Notes & a&lt;b.txt");
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-choose-target-format"));
+    press(alert, QStringLiteral("Vellix"));
+  });
+  drop(&f.mainWindow, {q(source)});
+  settle();
+  shoot(&f.mainWindow, QStringLiteral("main-window-markup-name"));
+  f.ui.converter.getInfoForFile(source);
+  settle();
+  shoot(window(f.ui.infoWindow), QStringLiteral("info-panel-markup-name"));
+  answers.push_back([](QWidget* alert) {
+    shoot(alert, QStringLiteral("alert-replace-markup-name"));
+    dismiss(alert);
+  });
+  // Into the database written before: the replace question names it.
+  pickTag(child<QComboBox>(window(f.ui.infoWindow), "targetFmtMenu"), 1);
+  pickTag(child<QComboBox>(window(f.ui.infoWindow), "targetEncMenu"), 17);
+  child<QAbstractButton>(window(f.ui.infoWindow), "convertButton")->click();
+  settle();
+  EXPECT_EQ(modalsShown.size(), 2u);
+}
+
 }  // namespace
 }  // namespace vlx::testing

@@ -16,6 +16,13 @@ int HeadlessBackend::runAlertPanel(const std::u16string& title, const std::u16st
   return answer;
 }
 
+int HeadlessBackend::runChoicePanel(const std::u16string& title, const std::u16string& message,
+                                    const std::u16string& defaultButton, const std::u16string& alternateButton) {
+  const int answer = runAlertPanel(title, message, defaultButton, &alternateButton, nullptr);
+  alerts.back().choice = true;
+  return answer;
+}
+
 int HeadlessBackend::runModalSession(ModalSession*) {
   ++modalSessionRuns;
   if (onSessionTurn) onSessionTurn();

@@ -29,6 +29,8 @@ class HeadlessBackend : public Backend, public Application {
     std::u16string defaultButton;
     bool hasAlternate = false;
     bool hasOther = false;
+    // Both buttons act (runChoicePanel): no answer cancels.
+    bool choice = false;
   };
   struct SheetAlert {
     std::u16string title;
@@ -40,6 +42,8 @@ class HeadlessBackend : public Backend, public Application {
   int runAlertPanel(const std::u16string& title, const std::u16string& message,
                     const std::u16string& defaultButton, const std::u16string* alternateButton,
                     const std::u16string* otherButton) override;
+  int runChoicePanel(const std::u16string& title, const std::u16string& message,
+                     const std::u16string& defaultButton, const std::u16string& alternateButton) override;
   int runModalSession(ModalSession* session) override;
   std::vector<std::u16string> textDocumentTypes() override;
 
