@@ -11,6 +11,7 @@
 #include "platform/path_utils.h"
 #include "prefs/prefs.h"
 #include "toolkit/child_process.h"
+#include "toolkit/file_name_text.h"
 #include "toolkit/system_log.h"
 #include <cstring>
 #include <unistd.h>
@@ -104,7 +105,7 @@ bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
     case 1025: type1 = type0 == VLXTypeDatabase ? VLXTypeDatabase : VLXTypeText; break;
     case 1026:
       type1 = askTargetFormat(vlx::formatMessage(vlx::localizedString("Choose target format for file %@."),
-                                                 {vlx::utf8ToUtf16(filename)}));
+                                                 {vlx::fileNameText(filename)}));
       break;
     default: type1 = typeRule; break;
   }
@@ -140,11 +141,11 @@ bool Converter::convertToTarget(const char* filename0, VLXType type0, VLXType ty
     const std::u16string cancel = vlx::localizedString("Cancel");
     if (vlx::platformBackend().runAlertPanel(
             vlx::localizedString("Replace existing file?"),
-            vlx::formatMessage(vlx::localizedString("File %@ already exists."), {vlx::utf8ToUtf16(filename1)}),
+            vlx::formatMessage(vlx::localizedString("File %@ already exists."), {vlx::fileNameText(filename1)}),
             vlx::localizedString("Replace"), &cancel, nullptr) != 1)
       return false;
   }
-  if (fromText) fromText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(filename)));
+  if (fromText) fromText->setStringValue(vlx::fileNameText(vlx::lastPathComponent(filename)));
   return convertFile(filename0, type0, filename1, type1, enc1, filename);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/localization.h"
 #include "platform/path_utils.h"
 #include "prefs/prefs.h"
+#include "toolkit/file_name_text.h"
 #include "toolkit/safe_output.h"
 
 namespace {
@@ -87,7 +88,7 @@ bool Converter::acceptLoss(const std::string& source, VLXType type1, VLXEnc enc1
   const std::u16string convertAnyway = vlx::localizedString("Convert Anyway");
   const int answer = vlx::platformBackend().runFileAlertPanel(
       source, vlx::formatMessage(vlx::localizedString("Some characters of %@ cannot be written in %@."),
-                         {vlx::utf8ToUtf16(vlx::lastPathComponent(source)), VLXEncName(enc1)}),
+                         {vlx::fileNameText(vlx::lastPathComponent(source)), VLXEncName(enc1)}),
       message, vlx::localizedString("Don't Convert"), nullptr, &convertAnyway);
   return answer == -1;
 }
@@ -97,7 +98,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   SourceSample sample;
   VLXEnc enc0 = prefs->sourceEncForType(type0);
   const std::string file1str = file1;
-  toText->setStringValue(vlx::utf8ToUtf16(vlx::lastPathComponent(file1str)));
+  toText->setStringValue(vlx::fileNameText(vlx::lastPathComponent(file1str)));
 
   convertProgress->setIndeterminate(true);
   vlx::ModalSession* session = app().beginModalSessionForWindow(*convertWin);
@@ -162,7 +163,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
         vlx::platformBackend().runFileAlertPanel(
             filename, vlx::localizedString("File doesn't need to be converted."),
             vlx::formatMessage(vlx::localizedString("File %@ is already in the %@ encoding."),
-                               {vlx::utf8ToUtf16(file1str), VLXEncName(enc1)}),
+                               {vlx::fileNameText(file1str), VLXEncName(enc1)}),
             vlx::localizedString("OK"), nullptr, nullptr);
         return true;
       }

@@ -15,6 +15,7 @@
 #include "platform/localization.h"
 #include "platform/path_utils.h"
 #include "prefs/prefs.h"
+#include "toolkit/file_name_text.h"
 #include "toolkit/popup_tag_additions.h"
 
 namespace {
@@ -163,7 +164,7 @@ std::u16string Converter::folderLine(const std::string& filename) {
     while (start < filename.size()) {
       size_t slash = filename.find('/', start);
       if (slash == std::string::npos) slash = filename.size();
-      if (slash > start) parts.push_back(vlx::utf8ToUtf16(filename.substr(start, slash - start)));
+      if (slash > start) parts.push_back(vlx::fileNameText(filename.substr(start, slash - start)));
       start = slash + 1;
     }
     if (!parts.empty()) parts.pop_back();

@@ -3,6 +3,7 @@
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
 #include "platform/path_utils.h"
+#include "toolkit/file_name_text.h"
 #include "toolkit/popup_tag_additions.h"
 
 namespace vlx {
@@ -48,13 +49,13 @@ VLXEnc Dialogs::askForEncodingOfFile(const std::string& filename, VLXType type, 
   askEncEncoding = enc != 0 ? enc : 17;
   if (probIndex != 0)
     askEncWinMsgField->setStringValue(
-        vlx::formatMessage(*dlogMessageFormat, {VLXEncName(enc), vlx::utf8ToUtf16(filename)}, {probIndex}));
+        vlx::formatMessage(*dlogMessageFormat, {VLXEncName(enc), vlx::fileNameText(filename)}, {probIndex}));
   else
     askEncWinMsgField->setStringValue(u"");
   NSPopupButtonVellixEnc::selectItemWithTag(*askEncWinEncMenu, enc);
   // The window names the file even when the message is empty.
   askEncWin->setTitle(vlx::formatMessage(vlx::localizedString("Source Encoding of %@"),
-                                         {vlx::utf8ToUtf16(vlx::lastPathComponent(filename))}));
+                                         {vlx::fileNameText(vlx::lastPathComponent(filename))}));
   askEncTextStart = vlx::readTextStart(filename, type);
   showPreview();
   askEncWin->center();

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "platform/localization.h"
 #include "platform/path_utils.h"
 #include "toolkit/child_process.h"
+#include "toolkit/file_name_text.h"
+#include "toolkit/system_log.h"
 
 namespace vlx {
 
@@ -101,11 +104,20 @@ std::optional<std::string> findDesktopEntryNamed(const std::string& appName) {
 
 std::optional<std::vector<std::string>> expandExec(const std::string& exec, const std::string& path,
                                                    const std::string& name, const std::string& icon,
-                                                   const std::string& entryPath) {
+                                                   const std::string& entryPath, std::string* refusal) {
+  const auto refuse = [refusal](const char* why) -> std::optional<std::vector<std::string>> {
+    if (refusal) *refusal = why;
+    return std::nullopt;
+  };
   // Split into arguments: blanks separate, double quotes group, and inside
-  // quotes a backslash escapes ", `, $ and \.
-  std::vector<std::pair<std::string, bool>> words;  // (text, was quoted)
-  std::string word;
+  // quotes a backslash escapes ", `, $ and \. Each character of a word
+  // remembers whether it stood inside quotes.
+  struct Word {
+    std::string text;
+    std::vector<bool> quoted;
+  };
+  std::vector<Word> words;
+  Word word;
   bool inWord = false;
   bool quoted = false;
   for (size_t i = 0; i < exec.size(); ++i) {
@@ -113,29 +125,48 @@ std::optional<std::vector<std::string>> expandExec(const std::string& exec, cons
     if (quoted) {
       if (c == '"') {
         quoted = false;
-      } else if (c == '\\' && i + 1 < exec.size()) {
-        word += exec[++i];
-      } else {
-        word += c;
+        continue;
       }
+      word.text += c == '\\' && i + 1 < exec.size() ? exec[++i] : c;
+      word.quoted.push_back(true);
     } else if (c == '"') {
       quoted = inWord = true;
     } else if (c == ' ' || c == '\t') {
-      if (inWord) words.emplace_back(word, false);
-      word.clear();
+      if (inWord) words.push_back(std::move(word));
+      word = {};
       inWord = false;
     } else {
-      word += c;
+      word.text += c;
+      word.quoted.push_back(false);
       inWord = true;
     }
   }
-  if (quoted) return std::nullopt;
-  if (inWord) words.emplace_back(word, false);
+  if (quoted) return refuse("a quote is not closed");
+  if (inWord) words.push_back(std::move(word));
+
+  const auto fileCode = [](const std::string& text) {
+    return text == "%f" || text == "%F" || text == "%u" || text == "%U";
+  };
+  // A field code of the file in a quoted argument with more text (sh -c
+  // "... %f", or "..."%f) would splice the file's name into that text, where
+  // the program may take it for code: a name holding a newline and a command
+  // would run it. The meaning of such a line is undefined, and it is refused.
+  // ("%f" quoted alone is the file as one argument, as %f is; an unquoted
+  // --file=%f keeps it inside that one argument.)
+  for (const Word& w : words) {
+    if (fileCode(w.text) || std::find(w.quoted.begin(), w.quoted.end(), true) == w.quoted.end()) continue;
+    for (size_t i = 0; i + 1 < w.text.size(); ++i) {
+      if (w.text[i] != '%') continue;
+      const char code = w.text[++i];
+      if (code == 'f' || code == 'F' || code == 'u' || code == 'U')
+        return refuse("it puts the file's field code inside a quoted argument");
+    }
+  }
 
   std::vector<std::string> argv;
-  for (const auto& [text, unused] : words) {
-    (void)unused;
-    if (text == "%f" || text == "%F" || text == "%u" || text == "%U") {
+  for (const Word& w : words) {
+    const std::string& text = w.text;
+    if (fileCode(text)) {
       argv.push_back(path);
       continue;
     }
@@ -161,7 +192,7 @@ std::optional<std::vector<std::string>> expandExec(const std::string& exec, cons
     }
     if (!out.empty() || text.empty()) argv.push_back(out);
   }
-  if (argv.empty()) return std::nullopt;
+  if (argv.empty()) return refuse("it names no program");
   return argv;
 }
 
@@ -169,8 +200,14 @@ bool DesktopWorkspace::openFile(const std::string& path, const std::string& appN
   const std::optional<std::string> entry = findDesktopEntryNamed(appName);
   if (!entry) return false;
   const auto keys = entryKeys(*entry);
-  const auto argv = expandExec(valueOf(keys, "Exec"), path, valueOf(keys, "Name"), valueOf(keys, "Icon"), *entry);
-  return argv && spawnDetached(*argv);
+  std::string refusal;
+  const auto argv =
+      expandExec(valueOf(keys, "Exec"), path, valueOf(keys, "Name"), valueOf(keys, "Icon"), *entry, &refusal);
+  if (!argv) {
+    systemLog(appName + " not started: the Exec line of " + *entry + " cannot be used: " + refusal);
+    return false;
+  }
+  return spawnDetached(*argv);
 }
 
 bool DesktopWorkspace::openURL(const std::string& url) {
@@ -179,7 +216,7 @@ bool DesktopWorkspace::openURL(const std::string& url) {
 }
 
 std::u16string DesktopWorkspace::displayNameAtPath(const std::string& path) {
-  return utf8ToUtf16(lastPathComponent(path));
+  return fileNameText(lastPathComponent(path));
 }
 
 std::optional<std::vector<std::u16string>> DesktopWorkspace::componentsToDisplayForPath(const std::string&) {

@@ -32,9 +32,12 @@ std::vector<std::string> xdgDataDirs();
 std::optional<std::string> findDesktopEntryNamed(const std::string& appName);
 // The command line of a desktop entry's Exec value for opening `path`: the
 // value split into arguments by its quoting rules, the field codes expanded.
-// Nothing when the value is malformed.
+// Nothing (and why in `refusal`) when the value is malformed, names no
+// program, or puts a field code of the file (%f, %F, %u, %U) in a quoted
+// argument with more text, where the file's name could become part of a
+// command.
 std::optional<std::vector<std::string>> expandExec(const std::string& exec, const std::string& path,
                                                    const std::string& name, const std::string& icon,
-                                                   const std::string& entryPath);
+                                                   const std::string& entryPath, std::string* refusal = nullptr);
 
 }  // namespace vlx

@@ -4,14 +4,14 @@
 #include <libintl.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
@@ -20,6 +20,7 @@
 #include "programs/converter/qt_front.h"
 #include "programs/converter/qt_single_instance.h"
 #include "programs/qt/form_translate.h"
+#include "programs/qt/qt_file_names.h"
 #include "programs/qt/qt_program.h"
 
 namespace {
@@ -31,10 +32,11 @@ constexpr char kServiceOption[] = "--gapplication-service";
 constexpr int kActivationWaitMs = 2000;
 
 void usage(FILE* out) {
-  std::fputs(gettext("Usage: vellix-converter [FILE]...\n"
+  std::fputs(gettext("Usage: vellix-converter [--] [FILE]...\n"
                      "Converts text files to Vellix databases and back, on the desktop.\n"
                      "Files given are converted beside themselves; while the program runs,\n"
-                     "starting it again with files hands them to the running program.\n"),
+                     "starting it again with files hands them to the running program.\n"
+                     "After --, every argument is a file, even one that starts with -.\n"),
              out);
 }
 
@@ -55,22 +57,33 @@ int main(int argc, char** argv) {
   vlx::installToolkitTranslation(qtTranslator);
 
   bool activated = false;
-  QStringList files;
-  const QStringList args = QApplication::arguments();
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    if (std::optional<int> status = vlx::informationOption(arg, "vellix-converter", VELLIX_VERSION_STRING, usage)) return *status;
-    if (arg == QLatin1String(kServiceOption)) {
-      activated = true;
+  std::vector<std::string> files;
+  // The arguments as bytes (QApplication has taken its own options out of
+  // argv): a file's name need not be UTF-8, and decoded to text it could
+  // name another file.
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
       continue;
     }
-    if (arg.startsWith(u'-') && arg != u"-") {
-      std::fprintf(stderr, "vellix-converter: %s: %s\n", gettext("unknown option"), arg.toLocal8Bit().constData());
-      usage(stderr);
-      return 2;
+    if (options) {
+      if (std::optional<int> status = vlx::informationOption(QString::fromLocal8Bit(argv[i]), "vellix-converter",
+                                                             VELLIX_VERSION_STRING, usage))
+        return *status;
+      if (arg == kServiceOption) {
+        activated = true;
+        continue;
+      }
+      if (arg.size() > 1 && arg[0] == '-') {
+        std::fprintf(stderr, "vellix-converter: %s: %s\n", gettext("unknown option"), arg.c_str());
+        usage(stderr);
+        return 2;
+      }
     }
     // The running instance may have another current folder.
-    files << QDir::cleanPath(QFileInfo(arg).absoluteFilePath());
+    files.push_back(vlx::absoluteCleanPath(arg));
   }
 
   vlx::SingleInstance instance;
@@ -82,17 +95,17 @@ int main(int argc, char** argv) {
   vlx::QtFront front(prefs);
 
   bool launched = false;
-  auto launch = [&](const QStringList& launchFiles) {
+  auto launch = [&](const std::vector<std::string>& launchFiles) {
     if (launched) return false;
     launched = true;
     front.launch(launchFiles);
     return true;
   };
-  instance.onOpen = [&](const QStringList& paths) {
+  instance.onOpen = [&](const std::vector<std::string>& paths) {
     if (!launch(paths)) front.openFiles(paths);
   };
   instance.onActivate = [&] {
-    if (!launch({})) front.activate();
+    if (!launch(std::vector<std::string>())) front.activate();
   };
   instance.onAction = [&](const QString& action) {
     if (action == u"quit") front.quit();

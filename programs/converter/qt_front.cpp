@@ -24,7 +24,11 @@ static void initVellixResources() { Q_INIT_RESOURCE(vellix); }
 namespace vlx {
 namespace {
 
-std::string localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+std::vector<std::string> localPaths(const QStringList& files) {
+  std::vector<std::string> paths;
+  for (const QString& file : files) paths.push_back(QFile::encodeName(file).toStdString());
+  return paths;
+}
 
 }  // namespace
 
@@ -58,16 +62,18 @@ void QtFront::connectInfoPanel() {
   // A utility window: it stays on screen beside the program's other windows.
   panel->setWindowFlag(Qt::Tool, true);
   panel->setAcceptDrops(true);
-  auto drag = [](const QStringList& files) {
+  auto drag = [](const std::vector<std::string>& files) {
     DraggingInfo info;
     info.hasFilenames = true;
-    for (const QString& file : files) info.filenames.push_back(localPath(file));
+    info.filenames = files;
     return info;
   };
-  panel->onDragEnter = [this, drag](const QStringList& files) {
+  panel->onDragEnter = [this, drag](const std::vector<std::string>& files) {
     return ui.infoPanel.draggingEntered(drag(files)) != DragOperation::None;
   };
-  panel->onDrop = [this, drag](const QStringList& files) { ui.infoPanel.performDragOperation(drag(files)); };
+  panel->onDrop = [this, drag](const std::vector<std::string>& files) {
+    ui.infoPanel.performDragOperation(drag(files));
+  };
 }
 
 void QtFront::connectMenus() {
@@ -86,23 +92,27 @@ void QtFront::connectMenus() {
     const QString folder = QFileInfo(item->data(Qt::UserRole).toString()).absolutePath();
     if (!workspace.openURL(QUrl::fromLocalFile(folder).toString().toStdString())) app.beep();
   });
-  mainWindow.onDrop = [this](const QStringList& files) { openFiles(files); };
+  mainWindow.onDrop = [this](const std::vector<std::string>& files) { openFiles(files); };
   mainWindow.onClose = [this] { quit(); };
 }
 
-void QtFront::launch(const QStringList& files) {
+void QtFront::launch(const std::vector<std::string>& paths) {
   Converter& converter = ui.converter;
   converter.applicationWillFinishLaunching();
-  for (const QString& file : files) converter.applicationOpenFile(localPath(file));
+  for (const std::string& path : paths) converter.applicationOpenFile(path);
   // Launched to convert files and quit afterwards, the program shows only
   // what the conversion needs.
-  if (files.isEmpty() || !ui.prefs.doAutoQuit()) mainWindow.show();
+  if (paths.empty() || !ui.prefs.doAutoQuit()) mainWindow.show();
   converter.applicationDidFinishLaunching();
 }
 
-void QtFront::openFiles(const QStringList& files) {
-  for (const QString& file : files) ui.converter.applicationOpenFile(localPath(file));
+void QtFront::openFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) ui.converter.applicationOpenFile(path);
 }
+
+void QtFront::launch(const QStringList& files) { launch(localPaths(files)); }
+
+void QtFront::openFiles(const QStringList& files) { openFiles(localPaths(files)); }
 
 void QtFront::activate() {
   mainWindow.show();

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main_interface.h"
 #include "programs/converter/qt_factory.h"
@@ -27,12 +29,15 @@ class QtFront {
   QtFront(const QtFront&) = delete;
   QtFront& operator=(const QtFront&) = delete;
 
-  // The launch: the files given at launch form the launch group; the main
-  // window shows unless the program will quit after converting them; the
-  // welcome panel runs at the first launch.
-  void launch(const QStringList& files);
+  // The launch: the files given at launch (their paths, as bytes) form the
+  // launch group; the main window shows unless the program will quit after
+  // converting them; the welcome panel runs at the first launch.
+  void launch(const std::vector<std::string>& paths);
   // Files handed over while the program runs (dropped on the main window,
   // or opened from the desktop): they join the pending file group.
+  void openFiles(const std::vector<std::string>& paths);
+  // The same for paths that are text (encoded as the file system's names).
+  void launch(const QStringList& files);
   void openFiles(const QStringList& files);
   // Brings the main window to the front.
   void activate();

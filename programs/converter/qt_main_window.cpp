@@ -39,15 +39,15 @@ void MainWindow::addResult(const QString& source, const QString& output) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!localFilesOf(event->mimeData()).isEmpty())
+  if (!localFilesOf(event->mimeData()).empty())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QStringList files = localFilesOf(event->mimeData());
-  if (files.isEmpty()) return event->ignore();
+  const std::vector<std::string> files = localFilesOf(event->mimeData());
+  if (files.empty()) return event->ignore();
   event->acceptProposedAction();
   if (onDrop) onDrop(files);
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Ui {
 class MainWindow;
@@ -21,8 +23,8 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
   Ui::MainWindow& form() { return *form_; }
 
-  // Files dropped on the window.
-  std::function<void(const QStringList&)> onDrop;
+  // Files dropped on the window (their paths, as bytes).
+  std::function<void(const std::vector<std::string>&)> onDrop;
   // The user closes the window.
   std::function<void()> onClose;
 

@@ -5,9 +5,11 @@
 #include <QDBusMessage>
 #include <QUrl>
 
+#include "programs/qt/qt_file_names.h"
+
 namespace vlx {
 
-SingleInstance::Role SingleInstance::start(const QStringList& files) {
+SingleInstance::Role SingleInstance::start(const std::vector<std::string>& files) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return Role::Alone;
   // The object is served before the name is owned, so that a call arriving
@@ -28,12 +30,12 @@ SingleInstance::Role SingleInstance::start(const QStringList& files) {
   QDBusMessage call;
   const QString service = QString::fromLatin1(kApplicationId), path = QString::fromLatin1(kApplicationPath);
   const QString iface = QStringLiteral("org.freedesktop.Application");
-  if (files.isEmpty()) {
+  if (files.empty()) {
     call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("Activate"));
     call << QVariantMap();
   } else {
     QStringList uris;
-    for (const QString& file : files) uris << QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    for (const std::string& file : files) uris << fileUrlOfPath(file);
     call = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("Open"));
     call << uris << QVariantMap();
   }
@@ -46,16 +48,16 @@ void ApplicationAdaptor::Activate(const QVariantMap&) {
 }
 
 void ApplicationAdaptor::Open(const QStringList& uris, const QVariantMap&) {
-  QStringList paths;
+  std::vector<std::string> paths;
   for (const QString& uri : uris) {
-    const QUrl url(uri);
-    // Plain paths are taken as they are; other URLs have no file to convert.
-    if (url.isLocalFile())
-      paths << url.toLocalFile();
-    else if (url.scheme().isEmpty() && uri.startsWith(u'/'))
-      paths << uri;
+    // Plain paths are taken as they are (a D-Bus string is UTF-8); other
+    // URLs have no file to convert.
+    if (uri.startsWith(u'/'))
+      paths.push_back(uri.toUtf8().toStdString());
+    else if (std::optional<std::string> path = localPathOfUrl(QUrl(uri)))
+      paths.push_back(std::move(*path));
   }
-  if (!paths.isEmpty() && instance_->onOpen) instance_->onOpen(paths);
+  if (!paths.empty() && instance_->onOpen) instance_->onOpen(paths);
 }
 
 void ApplicationAdaptor::ActivateAction(const QString& actionName, const QVariantList&, const QVariantMap&) {

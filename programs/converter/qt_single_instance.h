@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vlx {
 
@@ -23,11 +25,13 @@ class SingleInstance : public QObject {
     Alone,      // no session bus (or no answer): the program runs on its own
   };
   // Claims the application id; when another instance owns it, hands it
-  // `files` (absolute paths) with Open, or activates it when there are none.
-  Role start(const QStringList& files);
+  // `files` (absolute paths, as bytes) with Open, as file: URLs that keep
+  // every byte of their names, or activates it when there are none.
+  Role start(const std::vector<std::string>& files);
 
-  // Paths handed over by Open; activation; actions ("quit", "preferences").
-  std::function<void(const QStringList&)> onOpen;
+  // Paths (as bytes) handed over by Open; activation; actions ("quit",
+  // "preferences").
+  std::function<void(const std::vector<std::string>&)> onOpen;
   std::function<void()> onActivate;
   std::function<void(const QString&)> onAction;
 };

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "programs/qt/qt_file_names.h"
+
 namespace vlx {
 
 void FormDialog::reject() {
@@ -16,25 +18,25 @@ void FormDialog::reject() {
     QDialog::reject();
 }
 
-QStringList localFilesOf(const QMimeData* data) {
-  QStringList files;
+std::vector<std::string> localFilesOf(const QMimeData* data) {
+  std::vector<std::string> files;
   if (data == nullptr || !data->hasUrls()) return files;
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
+    if (std::optional<std::string> path = localPathOfUrl(url)) files.push_back(std::move(*path));
   return files;
 }
 
 void FormDialog::dragEnterEvent(QDragEnterEvent* event) {
-  const QStringList files = localFilesOf(event->mimeData());
-  if (!files.isEmpty() && onDragEnter && onDragEnter(files))
+  const std::vector<std::string> files = localFilesOf(event->mimeData());
+  if (!files.empty() && onDragEnter && onDragEnter(files))
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void FormDialog::dropEvent(QDropEvent* event) {
-  const QStringList files = localFilesOf(event->mimeData());
-  if (files.isEmpty() || !onDrop) return event->ignore();
+  const std::vector<std::string> files = localFilesOf(event->mimeData());
+  if (files.empty() || !onDrop) return event->ignore();
   event->acceptProposedAction();
   onDrop(files);
 }

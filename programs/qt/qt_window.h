@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "toolkit/widgets.h"
 
@@ -21,9 +23,10 @@ class FormDialog : public QDialog {
   using QDialog::QDialog;
   // Escape or the close box; without it the dialog just hides.
   std::function<void()> onCancel;
-  // Files dragged over the dialog: whether it takes them; and dropped.
-  std::function<bool(const QStringList&)> onDragEnter;
-  std::function<void(const QStringList&)> onDrop;
+  // Files dragged over the dialog (their paths, as bytes): whether it takes
+  // them; and dropped.
+  std::function<bool(const std::vector<std::string>&)> onDragEnter;
+  std::function<void(const std::vector<std::string>&)> onDrop;
 
  protected:
   void reject() override;
@@ -31,8 +34,9 @@ class FormDialog : public QDialog {
   void dropEvent(QDropEvent* event) override;
 };
 
-// The local paths of the files a drag carries; empty when it carries none.
-QStringList localFilesOf(const QMimeData* data);
+// The local paths of the files a drag carries, as bytes; empty when it
+// carries none.
+std::vector<std::string> localFilesOf(const QMimeData* data);
 
 class QtWindow : public Window {
  public:

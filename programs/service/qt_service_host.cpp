@@ -4,12 +4,13 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 
 #include "platform/localization.h"
 #include "platform/path_utils.h"
+#include "programs/qt/qt_file_names.h"
 
 namespace vlx {
 
@@ -218,7 +219,15 @@ QVariantMap ServiceHost::OpenAndConvertVellixToString(const QVariantMap& pastebo
 }
 
 void ServiceHost::CopyTextOfDatabases(const QStringList& paths) {
-  serveCall([this, paths](QVariantList&) { return copyTextOfDatabases(paths); });
+  std::vector<std::string> files;
+  for (const QString& path : paths) {
+    if (path.startsWith(QLatin1String("file:"))) {
+      if (std::optional<std::string> file = localPathOfUrl(QUrl(path))) files.push_back(std::move(*file));
+    } else {
+      files.push_back(path.toUtf8().toStdString());
+    }
+  }
+  serveCall([this, files](QVariantList&) { return copyTextOfDatabases(files); });
 }
 
 void ServiceHost::ConvertSelectionToVellix() {
@@ -239,11 +248,11 @@ std::optional<QString> ServiceHost::toClipboard(const PasteboardService& service
   return std::nullopt;
 }
 
-std::optional<QString> ServiceHost::copyTextOfDatabases(const QStringList& paths) {
+std::optional<QString> ServiceHost::copyTextOfDatabases(const std::vector<std::string>& paths) {
   // Each file under the type of its extension, as a file manager offers it.
   std::map<std::string, DefaultsArray> byType;
-  for (const QString& path : paths) {
-    std::string file = QFile::encodeName(path).toStdString();
+  for (const std::string& path : paths) {
+    std::string file = path;
     const std::string suffix = pathExtension(file);
     if (suffix == "pdb" || suffix == "PDB") byType[filenamePboardType(suffix)].emplace_back(std::move(file));
   }

@@ -24,6 +24,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "service/vlx_service.h"
 #include "toolkit/pasteboard.h"
@@ -92,7 +94,8 @@ class ServiceHost : public QObject, protected QDBusContext {
   bool registerOn(QDBusConnection bus);
 
   // The clipboard services, run in this process. The error text, or nothing.
-  std::optional<QString> copyTextOfDatabases(const QStringList& paths);
+  // `paths` are bytes, as the file system names the files.
+  std::optional<QString> copyTextOfDatabases(const std::vector<std::string>& paths);
   std::optional<QString> convertSelectionToVellix();
   std::optional<QString> openDatabaseToClipboard();
 
@@ -106,7 +109,8 @@ class ServiceHost : public QObject, protected QDBusContext {
   QVariantMap ConvertVellixToString(const QVariantMap& pasteboard);
   QVariantMap ConvertStringToVellix(const QVariantMap& pasteboard);
   QVariantMap OpenAndConvertVellixToString(const QVariantMap& pasteboard);
-  // The clipboard services: database files (absolute paths) to text on the
+  // The clipboard services: database files (absolute paths, or file: URLs,
+  // whose percent-encoding carries names that are not UTF-8) to text on the
   // clipboard; the selected text to a new database; a database chosen in an
   // Open panel to text on the clipboard.
   void CopyTextOfDatabases(const QStringList& paths);

@@ -3,7 +3,7 @@
 //   vellix-service                 serve org.vellix.VellixService on the session bus
 //                                  (how the bus starts it)
 //   vellix-service -u              install or refresh the desktop integration, exit
-//   vellix-service --copy-text FILE...      a database's text onto the clipboard
+//   vellix-service --copy-text [--] FILE... a database's text onto the clipboard
 //   vellix-service --selection-to-pdb       the selected text into a new database
 //   vellix-service --open-to-clipboard      a chosen database's text onto the clipboard
 //
@@ -19,8 +19,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,11 +27,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "programs/message_catalogue.h"
+#include "programs/qt/qt_file_names.h"
 #include "programs/qt/qt_open_panel.h"
 #include "programs/qt/qt_program.h"
 #include "programs/service/qt_service_host.h"
@@ -52,7 +53,8 @@ void usage(FILE* out) {
                      "\n"
                      "Without an option it serves org.vellix.VellixService on the session bus\n"
                      "(the bus starts it when a program asks for a service).\n"
-                     "  --copy-text FILE...   put the text of a Vellix database on the clipboard\n"
+                     "  --copy-text [--] FILE...  put the text of Vellix databases on the clipboard\n"
+                     "                        (after --, every argument is a file)\n"
                      "  --selection-to-pdb    save the selected text as a new Vellix database\n"
                      "  --open-to-clipboard   choose a Vellix database and put its text on the clipboard\n"
                      "  --idle-timeout SECS   quit after SECS seconds without requests (default 120;\n"
@@ -106,16 +108,37 @@ int main(int argc, char** argv) {
   vlx::installToolkitTranslation(qtTranslator);
 
   Action action = Action::Serve;
-  QStringList files;
+  std::vector<std::string> files;
   int idleSeconds = kDefaultIdleSeconds;
-  const QStringList args = QApplication::arguments();
-  for (qsizetype i = 1; i < args.size(); ++i) {
+  // The arguments as bytes (QApplication has taken its own options out of
+  // argv): a file's name need not be UTF-8, and decoded to text it could
+  // name another file.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
     const QString& arg = args[i];
+    // The end of the options; only --copy-text takes files.
+    if (options && arg == u"--") {
+      options = false;
+      continue;
+    }
+    if (!options) {
+      std::fprintf(stderr, "vellix-service: %s: %s\n", gettext("ignoring argument"), argv[i]);
+      continue;
+    }
     if (std::optional<int> status = vlx::informationOption(arg, "vellix-service", VELLIX_VERSION_STRING, usage)) return *status;
     if (arg == u"--copy-text") {
       action = Action::CopyText;
-      // The service may run in another folder: absolute paths.
-      for (++i; i < args.size(); ++i) files << QFileInfo(args[i]).absoluteFilePath();
+      // The service may run in another folder: absolute paths. Every
+      // argument after --copy-text is a file (but a first "--").
+      for (++i; i < argc; ++i) {
+        if (options && args[i] == u"--") {
+          options = false;
+          continue;
+        }
+        files.push_back(vlx::absoluteCleanPath(argv[i]));
+      }
     } else if (arg == u"--selection-to-pdb") {
       action = Action::SelectionToPdb;
     } else if (arg == u"--open-to-clipboard") {
@@ -130,10 +153,10 @@ int main(int argc, char** argv) {
     } else {
       // Anything else ("-u" with more after it, "-ux", ...) leaves the
       // program a services provider, as when the desktop starts it.
-      std::fprintf(stderr, "vellix-service: %s: %s\n", gettext("ignoring argument"), arg.toLocal8Bit().constData());
+      std::fprintf(stderr, "vellix-service: %s: %s\n", gettext("ignoring argument"), argv[i]);
     }
   }
-  if (action == Action::CopyText && files.isEmpty()) {
+  if (action == Action::CopyText && files.empty()) {
     std::fprintf(stderr, "vellix-service: %s\n", gettext("--copy-text needs the files to copy"));
     return 2;
   }
@@ -149,7 +172,12 @@ int main(int argc, char** argv) {
                                                        QString::fromLatin1(vlx::kServicePath),
                                                        QString::fromLatin1(vlx::kServiceInterface),
                                                        QString::fromLatin1(method));
-    if (action == Action::CopyText) call << files;
+    // The files as file: URLs, which keep every byte of their names.
+    if (action == Action::CopyText) {
+      QStringList urls;
+      for (const std::string& file : files) urls << vlx::fileUrlOfPath(file);
+      call << urls;
+    }
     // The user may take their time in a Save or Open panel.
     const QDBusMessage reply = bus.call(call, QDBus::Block, INT_MAX);
     if (reply.type() == QDBusMessage::ReplyMessage) return 0;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "platform/localization.h"
+#include "programs/vellix/name_quoting.h"
+#include "toolkit/file_name_text.h"
 
 namespace vlx {
 
@@ -32,7 +34,13 @@ size_t displayWidth(const std::u16string& text) {
   return width;
 }
 
-TerminalBackend::TerminalBackend(Options options) : options_(options) {}
+TerminalBackend::TerminalBackend(Options options) : options_(options) {
+  // Every name the program shows, in its messages as in the controllers'
+  // texts, quoted as the shell would quote it.
+  setFileNameForm([](const std::string& name) { return utf8ToUtf16(shellQuotedName(name)); });
+}
+
+TerminalBackend::~TerminalBackend() { setFileNameForm(nullptr); }
 
 void TerminalBackend::say(const std::u16string& text) {
   clearProgressLine();
@@ -117,7 +125,7 @@ int TerminalBackend::runFileAlertPanel(const std::string& path, const std::u16st
                                        const std::u16string* alternateButton, const std::u16string* otherButton) {
   // "vellix: FILE: message", as terminal programs name what they speak of; a
   // report of one line, a question with its explanation below.
-  std::u16string text = u"vellix: " + utf8ToUtf16(path) + u": " + title;
+  std::u16string text = u"vellix: " + fileNameText(path) + u": " + title;
   if (!message.empty()) text += (alternateButton || otherButton ? u"\n" : u" ") + message;
   return alert(text, title, defaultButton, alternateButton, otherButton);
 }

@@ -35,7 +35,11 @@ class TerminalBackend : public Backend, public Application {
     FILE* in = stdin;
     FILE* out = stderr;
   };
+  // Shows file names quoted as the shell would (fileNameText) while it lives.
   explicit TerminalBackend(Options options);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // Backend
   int runAlertPanel(const std::u16string& title, const std::u16string& message,

@@ -15,6 +15,7 @@
 #include "platform/localization.h"
 #include "prefs/keys.h"
 #include "programs/vellix/cli_options.h"
+#include "toolkit/file_name_text.h"
 #include "toolkit/memory_widgets.h"
 #include "toolkit/popup_tag_additions.h"
 
@@ -191,7 +192,7 @@ void TerminalFront::askEncoding() {
     terminal_.say(u"");
     printMenuInColumns(terminal_.options().out, d.askEncWinEncMenu->menu(), proposed, terminal_.columns());
   }
-  terminal_.say(u"vellix: " + utf8ToUtf16(d.curFile) + u": " + localizedString("The source encoding is not sure."));
+  terminal_.say(u"vellix: " + vlx::fileNameText(d.curFile) + u": " + localizedString("The source encoding is not sure."));
   if (!d.askEncWinMsgField->stringValue().empty()) terminal_.say(d.askEncWinMsgField->stringValue());
   if (interactive) {
     showPreview(proposed);

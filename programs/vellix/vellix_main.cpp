@@ -16,6 +16,7 @@
 #include "programs/vellix/terminal_backend.h"
 #include "programs/vellix/terminal_front.h"
 #include "toolkit/desktop_workspace.h"
+#include "toolkit/file_name_text.h"
 #include "toolkit/memory_widgets.h"
 
 namespace {
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
   ui.converter.allowLoss = options->allowLoss;
   ui.converter.onConverted = [&terminal](const std::string& source, const std::string& output) {
     terminal.say(vlx::formatMessage(vlx::localizedString("Converted %@ to %@"),
-                                    {vlx::utf8ToUtf16(source), vlx::utf8ToUtf16(output)}));
+                                    {vlx::fileNameText(source), vlx::fileNameText(output)}));
   };
 
   if (options->listEncodings) {

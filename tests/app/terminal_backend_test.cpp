@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "programs/vellix/name_quoting.h"
 #include "programs/vellix/terminal_backend.h"
+#include "toolkit/file_name_text.h"
 
 namespace vlx {
 namespace {
@@ -43,6 +45,51 @@ TEST(TerminalBackend, AnswersAreTheButtonsTheyName) {
     std::fclose(in);
     std::fclose(out);
   }
+}
+
+// Names are shown as the shell quotes them: plain ones as they are, others
+// in quotes, and no byte of a name reaches the terminal as a control.
+TEST(TerminalBackend, NamesAreQuotedAsTheShellQuotesThem) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"book.txt", "book.txt"},
+      {"/home/ana/Kniha_1,2+3=@x^%.pdb", "/home/ana/Kniha_1,2+3=@x^%.pdb"},
+      {"kůň (Win-CE).pdb", "'kůň (Win-CE).pdb'"},
+      {"café.txt", "café.txt"},
+      {"", "''"},
+      {"~notes", "'~notes'"},
+      {"$(touch x); `y`", "'$(touch x); `y`'"},
+      {"it's.txt", "'it'\\''s.txt'"},
+      {"a\nb", "'a'$'\\n''b'"},
+      {"\x1b[31mred\x1b[0m", "$'\\033''[31mred'$'\\033''[0m'"},
+      {"tab\t\x7f", "'tab'$'\\t\\177'"},
+      // Latin-1, a truncated sequence, C1's CSI and the right-to-left override.
+      {"caf\xe9.txt", "'caf'$'\\351''.txt'"},
+      {"x\xe2\x82", "'x'$'\\342\\202'"},
+      {"\xc2\x9b" "2J", "$'\\302\\233''2J'"},
+      {"\xe2\x80\xae" "txt.exe", "$'\\342\\200\\256''txt.exe'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shellQuotedName(c.name), c.shown) << c.name;
+  }
+  // The backend shows every name so while it lives, in its own messages as in
+  // the texts the controllers make.
+  FILE* out = std::tmpfile();
+  TerminalBackend::Options options;
+  options.out = out;
+  {
+    TerminalBackend terminal(options);
+    EXPECT_EQ(fileNameText("a\nb"), u"'a'$'\\n''b'");
+    terminal.runFileAlertPanel("/tmp/x\x1b]0;owned\x07.txt", u"Error opening file.", u"", u"OK", nullptr, nullptr);
+  }
+  EXPECT_EQ(fileNameText("a\nb"), u"a\nb");
+  std::rewind(out);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  EXPECT_EQ(std::string(line), "vellix: '/tmp/x'$'\\033'']0;owned'$'\\a''.txt': Error opening file.\n");
+  std::fclose(out);
 }
 
 }  // namespace

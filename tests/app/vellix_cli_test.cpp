@@ -19,7 +19,9 @@
 #include "platform/version.h"
 #include "programs/vellix/cli_options.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "toolkit/child_process.h"
+#include "vellix_config.h"
 
 namespace vlx::testing {
 namespace {
@@ -258,6 +260,50 @@ TEST_F(CliTest, EveryMessageAboutAFileStartsWithIt) {
   const Outcome info = run({"--info", files + "/fake.pdb"});
   EXPECT_EQ(info.status, 1);
   EXPECT_NE(info.err.find("vellix: " + files + "/fake.pdb: This file isn't Vellix."), std::string::npos) << info.err;
+}
+
+// Run from the build, the program reads the build's catalogues and speaks the
+// desktop's language; a copy of it anywhere else reads only the installed ones.
+TEST_F(CliTest, RunFromTheBuildItSpeaksTheDesktopsLanguage) {
+  ScopedEnv env;
+  env.set("LANGUAGE", "cs");
+  env.set("LC_ALL", "C.UTF-8");
+  const Outcome czech = run({"--help"});
+  EXPECT_EQ(czech.status, 0);
+  EXPECT_NE(czech.out.find("Použití: vellix"), std::string::npos) << czech.out;
+
+  if (std::filesystem::exists(std::string(VELLIX_LOCALEDIR) + "/cs/LC_MESSAGES/vellix.mo"))
+    GTEST_SKIP() << "a Czech catalogue is installed in " << VELLIX_LOCALEDIR;
+  const std::string copy = home.root() + "/bin/vellix";
+  std::filesystem::create_directories(home.root() + "/bin");
+  std::filesystem::copy_file(VELLIX_PROGRAM, copy);
+  const pid_t pid =
+      vlx::startProcess({copy, "--help"}, ChildStreams::redirected(home.root() + "/out", home.root() + "/err"));
+  ASSERT_GT(pid, 0);
+  const Outcome elsewhere = finish(pid);
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  EXPECT_NE(elsewhere.out.find("Usage: vellix"), std::string::npos) << elsewhere.out;
+}
+
+// A name's bytes never act on the terminal: every name vellix shows (reports,
+// alerts, --info) is quoted as the shell would quote it.
+TEST_F(CliTest, NamesAreShownQuotedAsTheShellWould) {
+  storeSettings({{"VersionID", int64_t{19}}});
+  const std::string hostile = "a\nb\x1b[2J\xe9";
+  // The quotes open at the start of the path.
+  const std::string shown = "'" + files + "/a'$'\\n''b'$'\\033''[2J'$'\\351'";
+  const std::string source = write(hostile + ".txt", "Hello.\n");
+  const Outcome r = run({source, files + "/" + hostile + "-gone.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(exists(hostile + " (Win-W).pdb"));
+  EXPECT_NE(r.err.find("Converted " + shown + "'.txt' to " + shown + "' (Win-W).pdb'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("vellix: " + shown + "'-gone.txt': Error opening file."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("\nb"), std::string::npos) << r.err;
+  const Outcome info = run({"--info", source});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find(" 'a'$'\\n''b'$'\\033''[2J'$'\\351''.txt'\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find('\x1b'), std::string::npos) << info.out;
 }
 
 // vellix on a pseudo-terminal, as a person types at it.

@@ -3,6 +3,8 @@
 // described and can be converted from there.
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +46,28 @@ TEST_F(QtDropTest, CzechTextDroppedOnTheMainWindowBecomesADatabaseBesideIt) {
   QListWidget* results = f.mainWindow.form().resultsList;
   ASSERT_EQ(results->count(), 1);
   EXPECT_TRUE(results->item(0)->text().contains(QStringLiteral("povídka (Win-CE).pdb")));
+}
+
+// A dropped file's name is its bytes: "café.txt" in Latin-1 comes as the
+// URL file:///…/caf%E9.txt, and that file is converted, not the one beside it
+// whose name has U+FFFD in place of the Latin-1 byte.
+TEST_F(QtDropTest, ADroppedNameThatIsNotUtf8IsThatFile) {
+  QtFront& f = launch(kCzech);
+  const std::string latin1 = copyFixture("story-cp1250.txt", "caf\xe9.txt");
+  copyFixture("story-cp1250.txt", "caf\xef\xbf\xbd.txt");
+  QMimeData data;
+  data.setUrls({QUrl(QStringLiteral("file://") +
+                     QString::fromLatin1(QByteArray::fromStdString(latin1).toPercentEncoding(QByteArrayLiteral("/"))))});
+  const QPoint at = f.mainWindow.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&f.mainWindow, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&f.mainWindow, &dropEvent);
+  ASSERT_TRUE(dropEvent.isAccepted());
+  settle();
+  EXPECT_TRUE(exists(files + "/caf\xe9 (Win-CE).pdb"));
+  EXPECT_FALSE(exists(files + "/caf\xef\xbf\xbd (Win-CE).pdb"));
 }
 
 TEST_F(QtDropTest, TheConversionWindowHandlesEventsAtEveryRecordAndCountsThem) {

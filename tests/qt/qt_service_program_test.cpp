@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "prefs/domain.h"
 #include "tests/qt/bus_fixture.h"
 #include "tests/support/temp_config_home.h"
+#include "toolkit/child_process.h"
 
 namespace vlx::testing {
 namespace {
@@ -100,6 +103,37 @@ TEST_F(QtServiceProgramTest, TheFileManagersActionCopiesTheTextOrSaysWhyNot) {
   r = run({QStringLiteral("--copy-text"), QString::fromStdString(book), QString::fromStdString(book)});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("Error: Can't get filename."))) << r.err.toStdString();
+}
+
+// A file's name is bytes: a name in Latin-1 reaches the service as it is,
+// not as the name with U+FFFD in its place that decoding it as UTF-8 gives.
+// Of the two files side by side, one is a database and the other not: the
+// outcome tells which one was read.
+TEST_F(QtServiceProgramTest, TheFilesOnTheCommandLineAreTheirBytes) {
+  const std::string latin1 = files + "/caf\xe9.pdb", replaced = files + "/caf\xef\xbf\xbd.pdb";
+  const auto copyText = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv{VELLIX_SERVICE_PROGRAM, "--copy-text"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = vlx::startProcess(argv, ChildStreams::redirected({}, home.root() + "/err"));
+    EXPECT_GT(pid, 0);
+    const std::optional<int> status = vlx::waitForProcess(pid, std::chrono::milliseconds(60000));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+  };
+  for (const bool latin1IsTheDatabase : {true, false}) {
+    SCOPED_TRACE(latin1IsTheDatabase);
+    std::filesystem::remove(latin1);
+    std::filesystem::remove(replaced);
+    database(latin1IsTheDatabase ? "caf\xe9.pdb" : "caf\xef\xbf\xbd.pdb", "Text.\n");
+    std::ofstream(latin1IsTheDatabase ? replaced : latin1) << "no database";
+    EXPECT_EQ(copyText({latin1}), latin1IsTheDatabase ? 0 : 1) << TempConfigHome::readFile(home.root() + "/err");
+  }
+  // After "--", a name that starts with "-" is a file too (here, a relative one).
+  std::filesystem::rename(replaced, files + "/-x.pdb");
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(files));
+  p.start(QStringLiteral(VELLIX_SERVICE_PROGRAM), {QStringLiteral("--copy-text"), QStringLiteral("--"), QStringLiteral("-x.pdb")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
 TEST_F(QtServiceProgramTest, OnlyExactlyTheOptionUpdatesTheServices) {

@@ -21,6 +21,7 @@
 #include "engine/doc_format.h"
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
+#include "programs/qt/qt_file_names.h"
 #include "programs/service/qt_service_host.h"
 #include "tests/qt/bus_fixture.h"
 #include "tests/support/headless_backend.h"
@@ -212,6 +213,18 @@ TEST_F(QtServiceTest, ADatabasesTextGoesOnTheClipboardUnderEitherExtension) {
   EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
 }
 
+// A name that is not UTF-8 cannot travel as a D-Bus string; as a file: URL it
+// keeps its bytes, and the file of that name is read, not the one whose name
+// has U+FFFD in its place.
+TEST_F(QtServiceTest, AFileURLCarriesANameThatIsNotUtf8) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const std::string latin1 = database("caf\xe9.pdb", "Latin-1 name.");
+  database("caf\xef\xbf\xbd.pdb", "The other file.");
+  const QDBusMessage reply = call("CopyTextOfDatabases", {QStringList{fileUrlOfPath(latin1)}});
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("Latin-1 name."));
+}
+
 TEST_F(QtServiceTest, TheSelectedTextBecomesADatabaseAndAChosenDatabaseTheClipboardsText) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
@@ -232,7 +245,7 @@ TEST_F(QtServiceTest, TheServiceStaysWhileItsTextIsOnTheClipboard) {
   int idles = 0;
   ServiceHost idleHost(service, 1);
   idleHost.onIdle = [&] { ++idles; };
-  ASSERT_FALSE(idleHost.copyTextOfDatabases({QString::fromStdString(database("keep.pdb", "Kept."))}));
+  ASSERT_FALSE(idleHost.copyTextOfDatabases({database("keep.pdb", "Kept.")}));
   ASSERT_TRUE(idleHost.clipboard().ownsClipboard());
   // The idle time passes while the text is on the clipboard.
   auto* idleTimer = idleHost.findChild<QTimer*>(QStringLiteral("idleTimer"));

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "prefs/domain.h"
 #include "tests/qt/bus_fixture.h"
 #include "tests/support/temp_config_home.h"
+#include "toolkit/child_process.h"
 
 namespace vlx::testing {
 namespace {
@@ -151,6 +153,64 @@ TEST_F(QtSingleInstanceTest, OpenWhileNothingRunsStartsTheProgramThroughItsServi
   EXPECT_TRUE(waitFor([&] { return exists(files + "/kniha (Win-CE).pdb"); }));
   // Launched by that Open, with AutoQuit on, it ends when the file is done.
   EXPECT_TRUE(waitFor([] { return !instanceRuns(); }));
+}
+
+// A file's name is bytes: "café.txt" in Latin-1 is converted, not the file
+// beside it whose name has U+FFFD where the Latin-1 byte is (what decoding the
+// name as UTF-8 gives): on the command line of the first instance, handed over
+// to a running one, and in the desktop's Open.
+TEST_F(QtSingleInstanceTest, FileNamesAreTheirBytesFromTheCommandLineToTheConversion) {
+  const std::string latin1 = copyStory("caf\xe9.txt");
+  copyStory("caf\xef\xbf\xbd.txt");
+  const std::string converted = files + "/caf\xe9 (Win-CE).pdb", wrong = files + "/caf\xef\xbf\xbd (Win-CE).pdb";
+  const auto runProgram = [](const std::string& file) {
+    const pid_t pid = vlx::startProcess({VELLIX_CONVERTER_PROGRAM, file});
+    EXPECT_GT(pid, 0);
+    const std::optional<int> status = vlx::waitForProcess(pid, std::chrono::milliseconds(60000));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+  };
+
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", true}});
+  EXPECT_EQ(runProgram(latin1), 0);
+  EXPECT_TRUE(exists(converted));
+  EXPECT_FALSE(exists(wrong));
+
+  std::filesystem::remove(converted);
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", false}});
+  QProcess* primary = start({});
+  ASSERT_TRUE(waitFor(instanceRuns));
+  EXPECT_EQ(runProgram(latin1), 0);
+  EXPECT_TRUE(waitFor([&] { return exists(converted); }));
+  EXPECT_FALSE(exists(wrong));
+
+  std::filesystem::remove(converted);
+  const QString url = QStringLiteral("file://") +
+                      QString::fromLatin1(QByteArray::fromStdString(latin1).toPercentEncoding(QByteArrayLiteral("/")));
+  EXPECT_EQ(call(QStringLiteral("Open"), {QStringList{url}, QVariantMap()}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(waitFor([&] { return exists(converted); }));
+  EXPECT_FALSE(exists(wrong));
+  quitInstance(primary);
+}
+
+// "--" ends the options: a file whose name starts with "-" follows it.
+TEST_F(QtSingleInstanceTest, AfterTwoDashesEveryArgumentIsAFile) {
+  store({{"VersionID", int64_t{19}},          {"LanguageGroup", int64_t{1}},
+         {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
+         {"AskNotSure", false},                 {"AutoQuit", true}});
+  copyStory("-x.txt");
+  for (const bool dashes : {false, true}) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(files));
+    p.start(QStringLiteral(VELLIX_CONVERTER_PROGRAM),
+            dashes ? QStringList{QStringLiteral("--"), QStringLiteral("-x.txt")} : QStringList{QStringLiteral("-x.txt")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), dashes ? 0 : 2) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(exists(files + "/-x (Win-CE).pdb"), dashes);
+  }
 }
 
 TEST_F(QtSingleInstanceTest, WithoutASessionBusTheProgramRunsOnItsOwn) {

@@ -14,6 +14,7 @@
 #include "tests/support/temp_config_home.h"
 #include "toolkit/desktop_services.h"
 #include "toolkit/desktop_workspace.h"
+#include "toolkit/system_log.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ TEST_F(DesktopTest, HotSyncManagerGetsTheFileThroughItsEntrysExecLine) {
       {" 100%% %f", "100%\n" + file + "\n"},
       {" --name=%c \"two words\" %f", "--name=HotSync Manager\ntwo words\n" + file + "\n"},
       {" \"a \\\\\"quoted\\\\\" word\" %f", "a \"quoted\" word\n" + file + "\n"},
+      // Quoted alone, the file is still one whole argument; embedded in an
+      // unquoted one, it stays inside that argument.
+      {" \"%f\"", file + "\n"},
+      {" --file=%f", "--file=" + file + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exec);
@@ -74,6 +79,39 @@ TEST_F(DesktopTest, HotSyncManagerGetsTheFileThroughItsEntrysExecLine) {
     EXPECT_TRUE(vlx::DesktopWorkspace().openFile(file, "HotSync Manager", true));
     EXPECT_EQ(waitForRecord(), c.expected);
   }
+}
+
+// A field code inside a quoted argument would splice the name into a shell
+// command: with a name that holds a newline and a command, that command would
+// run. Such an entry is refused, and the log says why.
+TEST_F(DesktopTest, AFieldCodeInsideAQuotedArgumentIsRefused) {
+  std::vector<std::string> logged;
+  vlx::setSystemLogSink([&](const std::string& line) { logged.push_back(line); });
+  const std::string marker = home.root() + "/ran";
+  const std::string file = home.root() + "/book\ntouch " + marker + "\n.pdb";
+  writeFile(file, "");
+  for (const char* exec : {"sh -c \"cat %f >/dev/null\"", "sh -c \"cat %F\"", "sh -c \"cat \"%u",
+                           "sh -c \"unclosed %f"}) {
+    SCOPED_TRACE(exec);
+    writeFile(home.root() + "/data/applications/hotsync.desktop",
+              std::string("[Desktop Entry]\nType=Application\nName=HotSync Manager\nExec=") + exec + "\n");
+    logged.clear();
+    EXPECT_FALSE(vlx::DesktopWorkspace().openFile(file, "HotSync Manager", true));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("HotSync Manager not started"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(home.root() + "/data/applications/hotsync.desktop"), std::string::npos) << logged[0];
+  }
+  vlx::setSystemLogSink(nullptr);
+  // Refused before anything is started: nothing can have run.
+  EXPECT_FALSE(fs::exists(marker));
+  // The same command that takes the name as an argument of its own is safe.
+  writeFile(home.root() + "/data/applications/hotsync.desktop",
+            "[Desktop Entry]\nType=Application\nName=HotSync Manager\nExec=sh -c \"cp \\\\\"\\\\$1\\\\\" " + record +
+                "\" sh %f\n");
+  EXPECT_TRUE(vlx::DesktopWorkspace().openFile(file, "HotSync Manager", true));
+  for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(10000);
+  EXPECT_TRUE(fs::exists(record));
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST_F(DesktopTest, WithoutAnEntryOfThatNameNothingIsStarted) {
