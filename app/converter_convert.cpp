@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -184,6 +185,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   std::string errFile = filename;
   std::unique_ptr<SafeOutput> output;
   if (err == 0) {
+    // A folder at the output's name, among others, makes it fail here.
     output = SafeOutput::create(file1str);
     if (!output) {
       err = VLXErrOpen;
@@ -233,7 +235,9 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   if (output) {
     if (err == 0 && !refused) {
       if (!output->commit()) {
-        err = VLXErrWrite;
+        // A folder put at the output's name meanwhile cannot be replaced:
+        // that is no write error but an output that cannot be made.
+        err = errno == EISDIR || errno == ENOTEMPTY ? VLXErrOpen : VLXErrWrite;
         errFile = file1str;
       }
     } else {
