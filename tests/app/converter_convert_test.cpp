@@ -212,7 +212,7 @@ TEST_F(ConvertTest, EveryAlertAboutAFileNamesIt) {
       {writeFile("bad.pdb", std::string(60, '\0') + "TEXtREAd" + std::string(10, '\0')),
        u"File is in unknown format or it may be damaged.", u"", ""},
       {tooLong, u"Error reading file, file is probably damaged.", u"", ""},
-      {writeFile("taken.txt", "text"), u"Error writing file, disk may be full.", u"", files + "/taken (Win-CE).pdb"},
+      {writeFile("taken.txt", "text"), u"Error opening file.", u"", files + "/taken (Win-CE).pdb"},
       {writeFile("notes.md", "text"), u"Work with unsupported file type?",
        u"This file doesn't have any of the supported extensions (.txt or .pdb for example). Do you want to work "
        u"with it like with a plain text file?",
