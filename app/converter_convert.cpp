@@ -235,9 +235,10 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   if (output) {
     if (err == 0 && !refused) {
       if (!output->commit()) {
-        // A folder put at the output's name meanwhile cannot be replaced:
-        // that is no write error but an output that cannot be made.
-        err = errno == EISDIR || errno == ENOTEMPTY ? VLXErrOpen : VLXErrWrite;
+        // A folder put at the output's name meanwhile cannot be replaced,
+        // and a name the file system cannot hold cannot be given: that is
+        // no write error but an output that cannot be made.
+        err = errno == EISDIR || errno == ENOTEMPTY || errno == ENAMETOOLONG ? VLXErrOpen : VLXErrWrite;
         errFile = file1str;
       }
     } else {
