@@ -30,6 +30,12 @@ VLXType askTargetFormat(const std::u16string& message) {
   return answer == 1 ? VLXTypeDatabase : VLXTypeText;
 }
 
+// The longest name, in bytes, that the file system of `folder` allows.
+size_t longestNameIn(const std::string& folder) {
+  const long limit = pathconf(folder.empty() ? "/" : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : kMaxNameLength;
+}
+
 }  // namespace
 
 Converter::~Converter() = default;
@@ -132,9 +138,20 @@ bool Converter::convertToTarget(const char* filename0, VLXType type0, VLXType ty
                                 const std::string& filename) {
   char filename1[kPathBufferSize];
   std::memcpy(filename1, filename0, std::strlen(filename0) + 1);
-  if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt")) {
+  const size_t maxName = longestNameIn(vlx::deletingLastPathComponent(filename0));
+  if (!filenameByAppending(filename1, enc1, type1 == VLXTypeDatabase ? "pdb" : "txt", maxName)) {
     vlx::AlertFileScope about(filename);
     VLXErrRunAlertPanel(VLXErrRead);
+    return false;
+  }
+  // The rule shortens a long name to fit; a name that still does not fit
+  // could not be created, which no write error should be taken for.
+  if (vlx::lastPathComponent(filename1).size() > maxName) {
+    vlx::platformBackend().runFileAlertPanel(
+        filename, vlx::localizedString("The name of the converted file would be too long."),
+        vlx::formatMessage(vlx::localizedString("Names in this folder can have at most %@ bytes."),
+                           {vlx::utf8ToUtf16(std::to_string(maxName))}),
+        vlx::localizedString("OK"), nullptr, nullptr);
     return false;
   }
   if (access(filename1, F_OK) == 0) {

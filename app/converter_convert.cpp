@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -177,6 +178,7 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   std::string errFile = filename;
   std::unique_ptr<SafeOutput> output;
   if (err == 0) {
+    // A folder at the output's name, among others, makes it fail here.
     output = SafeOutput::create(file1str);
     if (!output) {
       err = VLXErrOpen;
@@ -227,7 +229,10 @@ bool Converter::convertFile(const char* file0, VLXType type0, char* file1, VLXTy
   if (output) {
     if (err == 0 && !refused) {
       if (!output->commit()) {
-        err = VLXErrWrite;
+        // A folder put at the output's name meanwhile cannot be replaced,
+        // and a name the file system cannot hold cannot be given: that is
+        // no write error but an output that cannot be made.
+        err = errno == EISDIR || errno == ENOTEMPTY || errno == ENAMETOOLONG ? VLXErrOpen : VLXErrWrite;
         errFile = file1str;
       }
     } else {

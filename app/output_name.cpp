@@ -5,7 +5,28 @@
 
 namespace {
 constexpr size_t kMaxPathLength = kPathBufferSize - 1;
+
+// Cuts the end of the part of the name in `path` (starting at `nameIdx`)
+// before `stemEnd`, where the suffix starts, so that the name is at most
+// `maxNameLength` bytes. A character of several UTF-8 bytes goes whole.
+// False (the path unchanged) when that part is too short to give way.
+bool fitNameLength(char* path, size_t nameIdx, size_t stemEnd, size_t maxNameLength) {
+  const size_t endIdx = std::strlen(path);
+  const size_t nameLen = endIdx - nameIdx;
+  if (nameLen <= maxNameLength) return true;
+  const size_t excess = nameLen - maxNameLength;
+  if (stemEnd < nameIdx + excess + 1) return false;
+  size_t cutFrom = stemEnd - excess;
+  // Step back over continuation bytes (10xxxxxx) to the character's first
+  // byte; a UTF-8 character has at most three of them.
+  for (int i = 0; i < 3 && cutFrom > nameIdx && (static_cast<unsigned char>(path[cutFrom]) & 0xC0) == 0x80; ++i)
+    --cutFrom;
+  if (cutFrom <= nameIdx) return false;
+  std::memmove(path + cutFrom, path + stemEnd, endIdx - stemEnd + 1);
+  return true;
 }
+
+}  // namespace
 
 const char* encodingSuffix(VLXEnc enc) {
   static char buffer[32];
@@ -23,7 +44,7 @@ size_t encodingSuffixLen(const char* suffix) {
   return suffix[m + 2] == ')' ? m + 3 : 0;
 }
 
-char* filenameByAppending(char* filename, VLXEnc encForSuffix, const char* extension) {
+char* filenameByAppending(char* filename, VLXEnc encForSuffix, const char* extension, size_t maxNameLength) {
   size_t endIdx = strnlen(filename, kPathBufferSize);
   if (endIdx > kMaxPathLength) return nullptr;
 
@@ -85,16 +106,23 @@ char* filenameByAppending(char* filename, VLXEnc encForSuffix, const char* exten
     room = 0;
   }
 
+  size_t stemEnd;  // where the suffix starts
   if (sufLen <= room) {
     std::memmove(path + extIdx + sufLen, path + extIdx, endIdx - extIdx + 1);
     std::memcpy(path + extIdx, suffix, sufLen);
+    stemEnd = extIdx;
   } else {
     // The suffix overwrites the end of the name; the path is then 1023 bytes.
     const size_t overlap = sufLen - room;
     if (overlap > extIdx || extIdx - overlap < nameIdx) return nullptr;
     std::memmove(path + extIdx + room, path + extIdx, endIdx - extIdx + 1);
     std::memcpy(path + extIdx - overlap, suffix, sufLen);
+    stemEnd = extIdx - overlap;
   }
+  // A name longer than one name may be in the file system loses the end of
+  // the part before the suffix too; when even that cannot make it fit, the
+  // name stays long and the caller tells the user.
+  fitNameLength(path, nameIdx, stemEnd, maxNameLength);
   std::memcpy(filename, path, std::strlen(path) + 1);
   return filename;
 }

@@ -1,14 +1,19 @@
 // Output file names: the source's path with an old encoding suffix removed,
 // the target encoding's suffix " (Short-Name)" inserted before the extension
-// and the extension replaced, never longer than 1023 bytes.
+// and the extension replaced, never longer than 1023 bytes, and the name
+// itself never longer than a file system allows one name to be.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #include "encodings/registry.h"
 
 // Size of the path buffers the converter works in, terminator included.
 constexpr size_t kPathBufferSize = 1024;
+// The longest name (one path component) in bytes that Linux file systems
+// allow.
+constexpr size_t kMaxNameLength = NAME_MAX;
 
 // " (Short-Name)" of `enc` in a static buffer that the next call overwrites;
 // " (?)" when it cannot be formatted.
@@ -20,6 +25,11 @@ size_t encodingSuffixLen(const char* suffix);
 // Rewrites the NUL-terminated path in `filename` (a buffer of kPathBufferSize
 // bytes) in place: old suffix out, the suffix of `encForSuffix` in, extension
 // `extension` (without the dot). A path that would pass 1023 bytes loses the
-// end of its name. Returns `filename`, or null (the buffer unchanged) when even
-// the whole name would not make room, so the cut would reach into the folder.
-char* filenameByAppending(char* filename, VLXEnc encForSuffix, const char* extension);
+// end of its name. Then a name (the last component) longer than
+// `maxNameLength` bytes loses the end of its part before the suffix, never
+// part of a UTF-8 character, keeping the suffix and the extension; when that
+// part is too short to give way, the name is left longer (the caller checks).
+// Returns `filename`, or null (the buffer unchanged) when even the whole name
+// would not make room within 1023 bytes, so the cut would reach into the folder.
+char* filenameByAppending(char* filename, VLXEnc encForSuffix, const char* extension,
+                          size_t maxNameLength = kMaxNameLength);

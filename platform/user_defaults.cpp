@@ -2,6 +2,7 @@
 // domain file and the registered defaults; writes to the persistent domain.
 #include "platform/user_defaults.h"
 
+#include <cerrno>
 
 #include "platform/user_defaults_internal.h"
 
@@ -111,6 +112,7 @@ bool UserDefaults::setObject(const DefaultsValue& value, const std::string& key)
       return true;
     });
   } catch (...) {
+    errno = ENOMEM;
     return false;
   }
 }
@@ -183,6 +185,7 @@ bool UserDefaults::setPersistentDomain(const DefaultsDictionary& domain, const s
       return true;
     });
   } catch (...) {
+    errno = ENOMEM;
     return false;
   }
 }
@@ -190,5 +193,9 @@ bool UserDefaults::setPersistentDomain(const DefaultsDictionary& domain, const s
 bool UserDefaults::removePersistentDomainForName(const std::string& name) { return di::removeDomainFile(name); }
 
 std::string UserDefaults::defaultsDirectory() { return di::defaultsDirectory(); }
+
+std::string UserDefaults::persistentDomainPath(const std::string& name) {
+  return di::domainFilePath(name).value_or(std::string());
+}
 
 }  // namespace vlx

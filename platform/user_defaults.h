@@ -14,7 +14,9 @@
 // domain. A domain file that cannot be parsed reads as a missing domain; before
 // a write replaces it, it is renamed to "<domain>.json.corrupt-<timestamp>".
 //
-// Nothing here throws; writes return false when the file could not be written.
+// Nothing here throws; writes return false when the file could not be written
+// (a full disk, a read-only file system, a folder in the file's place), and
+// errno then says why.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +90,9 @@ class VLX_EXPORT UserDefaults {
 
   // The folder holding the domain files, looked up at every call.
   static std::string defaultsDirectory();
+  // The file of the persistent domain `name` (empty for a name no file can
+  // have), for telling the user which file could not be written.
+  static std::string persistentDomainPath(const std::string& name);
 
  private:
   mutable std::mutex mutex_;

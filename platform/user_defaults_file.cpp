@@ -35,7 +35,12 @@ bool makeDirectories(const std::string& path) {
     if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
 }
 
 std::string directoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -59,10 +64,26 @@ bool writeAll(int fd, const std::string& text) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {  // no progress and no error: treat it as a full disk
+      errno = ENOSPC;
+      return false;
+    }
     done += static_cast<size_t>(n);
   }
   return true;
 }
+
+// Keeps errno across the clean-up that follows a failure.
+class ErrnoKeeper {
+ public:
+  ErrnoKeeper() : saved_(errno) {}
+  ~ErrnoKeeper() { errno = saved_; }
+  ErrnoKeeper(const ErrnoKeeper&) = delete;
+  ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+ private:
+  int saved_;
+};
 
 // Writes `text` to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`, so a reader sees either the old or the new domain.
@@ -71,13 +92,18 @@ bool replaceFileAtomically(const std::string& path, const std::string& text) {
   std::string tmpl = dir + "/." + path.substr(dir.size() + 1) + ".tmp-XXXXXX";
   const int fd = mkstemp(tmpl.data());
   if (fd < 0) return false;
-  bool ok;
-  {
-    Fd guard(fd);
-    ok = writeAll(fd, text) && fsync(fd) == 0;
+  bool ok = writeAll(fd, text) && fsync(fd) == 0;
+  if (ok) {
+    // A failing close can be the first report of a full disk (on network
+    // file systems, say): it counts as a failed write.
+    ok = close(fd) == 0;
+  } else {
+    const ErrnoKeeper keep;
+    close(fd);
   }
   if (ok) ok = rename(tmpl.c_str(), path.c_str()) == 0;
   if (!ok) {
+    const ErrnoKeeper keep;
     unlink(tmpl.c_str());
     return false;
   }
@@ -161,12 +187,19 @@ DomainRead readDomainFile(const std::string& path) {
   // O_NONBLOCK: a FIFO in the file's place must not hang the reader.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
+    result.error = errno;
     result.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable;
     return result;
   }
   Fd guard(fd);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    result.error = errno;
+    result.status = ReadStatus::unreadable;
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     result.status = ReadStatus::unreadable;
     return result;
   }
@@ -177,6 +210,7 @@ DomainRead readDomainFile(const std::string& path) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
+      result.error = errno;
       result.status = ReadStatus::unreadable;
       return result;
     }
@@ -196,7 +230,11 @@ DomainRead readDomainFile(const std::string& path) {
 
 bool modifyDomain(std::string_view name, const std::function<bool(json&)>& modify) {
   const auto path = domainFilePath(name);
-  if (!path || !makeDirectories(directoryOf(*path))) return false;
+  if (!path) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!makeDirectories(directoryOf(*path))) return false;
   DomainLock lock(*path);
   if (!lock.held()) return false;
   try {
@@ -213,14 +251,19 @@ bool modifyDomain(std::string_view name, const std::function<bool(json&)>& modif
         break;
       case ReadStatus::unreadable:
         // Replacing a file we could not read would destroy it.
+        errno = current.error;
         return false;
     }
     if (!modify(current.object)) return true;
     const std::string text = serializeDomain(current.object);
     // A domain its own reader would reject would read as missing.
-    if (!writableDomainText(text)) return false;
+    if (!writableDomainText(text)) {
+      errno = EFBIG;
+      return false;
+    }
     return replaceFileAtomically(*path, text);
   } catch (...) {  // allocation failure
+    errno = ENOMEM;
     return false;
   }
 }

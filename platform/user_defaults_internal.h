@@ -65,6 +65,7 @@ enum class ReadStatus { ok, missing, corrupt, unreadable };
 struct DomainRead {
   ReadStatus status = ReadStatus::missing;
   nlohmann::json object;  // the domain's object when status is ok
+  int error = 0;          // why it could not be read, when status is unreadable
 };
 // Reads and parses a domain file once, without locking.
 DomainRead readDomainFile(const std::string& path);
@@ -74,8 +75,9 @@ DomainRead readDomainFile(const std::string& path);
 // atomic replace. A file that cannot be parsed is first renamed aside to
 // "<file>.corrupt-<timestamp>". Returns false when nothing could be written
 // (unreadable file, no directory, write error, or a result too large or too
-// deeply nested to read back, which leaves the file as it was); `modify`
-// returning false means "no change" and writes nothing.
+// deeply nested to read back, which leaves the file as it was), with errno
+// saying why (EFBIG for a result too large to read back); `modify` returning
+// false means "no change" and writes nothing.
 bool modifyDomain(std::string_view name, const std::function<bool(nlohmann::json&)>& modify);
 
 // Deletes the domain file under the lock. True when it is gone afterwards.

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "encodings/lang_groups.h"
 #include "encodings/registry.h"
@@ -160,7 +162,33 @@ class Prefs {
   // Set when the preferences window's encoding menus have been filled.
   bool isWindowInited = false;
 
+  // Told when a choice made in the preferences window, its sheet or the
+  // welcome panel could not be stored (a full disk, a read-only file system),
+  // with the alert's title and message; the change is then lost and the
+  // window shows the stored values again. Unset, an alert tells the user.
+  std::function<void(const std::u16string& title, const std::u16string& message)> storeFailureHandler;
+
  private:
+  // Holds back the report of a failed store until the outermost action that
+  // stores several settings has ended, so that one choice gives one alert.
+  class StoreScope {
+   public:
+    explicit StoreScope(Prefs& prefs) : prefs_(prefs) { ++prefs_.storeDepth_; }
+    ~StoreScope() {
+      if (--prefs_.storeDepth_ == 0) prefs_.reportStoreFailure();
+    }
+    StoreScope(const StoreScope&) = delete;
+    StoreScope& operator=(const StoreScope&) = delete;
+
+   private:
+    Prefs& prefs_;
+  };
+  // The window's writes: each notes a failure (with errno) for the report.
+  void storeInteger(int64_t value, const char* key);
+  void storeBool(bool value, const char* key);
+  void noteStored(bool stored);
+  void reportStoreFailure();
+
   void readWindowValues();
   void showValues();
   void storeAllValues();
@@ -174,4 +202,7 @@ class Prefs {
 
   vlx::UserDefaults& defaults_;
   bool isThisFirstLaunch_ = false;
+  int storeDepth_ = 0;
+  // errno of the first store that failed since the last report; 0 for none.
+  int storeError_ = 0;
 };

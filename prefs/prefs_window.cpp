@@ -1,6 +1,8 @@
 // Prefs as the preferences window's controller: every control stores its
 // setting at once; Revert restores the values of the last opening.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
@@ -98,18 +100,59 @@ void Prefs::showValues() {
 void Prefs::storeAllValues() {
   for (const ValueKey& v : kValueKeys) {
     if (v.number)
-      defaults_.setInteger(values.*v.number, v.key);
+      storeInteger(values.*v.number, v.key);
     else
-      defaults_.setBool(values.*v.flag, v.key);
+      storeBool(values.*v.flag, v.key);
   }
   storeBookmarkPattern();
 }
 
 void Prefs::storeBookmarkPattern() {
   if (values.bookmarkPattern.empty())
-    defaults_.removeObjectForKey(keys::kBookmarkPattern);
+    noteStored(defaults_.removeObjectForKey(keys::kBookmarkPattern));
   else
-    defaults_.setObject(vlx::DefaultsValue(values.bookmarkPattern), keys::kBookmarkPattern);
+    noteStored(defaults_.setObject(vlx::DefaultsValue(values.bookmarkPattern), keys::kBookmarkPattern));
+}
+
+void Prefs::storeInteger(int64_t value, const char* key) { noteStored(defaults_.setInteger(value, key)); }
+
+void Prefs::storeBool(bool value, const char* key) { noteStored(defaults_.setBool(value, key)); }
+
+void Prefs::noteStored(bool stored) {
+  if (!stored && storeError_ == 0) storeError_ = errno != 0 ? errno : EIO;
+  if (storeDepth_ == 0) reportStoreFailure();
+}
+
+void Prefs::reportStoreFailure() {
+  if (storeError_ == 0) return;
+  const int error = storeError_;
+  storeError_ = 0;
+  // The change is lost: the window shows what is stored, not what was chosen.
+  if (prefsWin && prefsWin->isVisible()) {
+    const PrefsValues old = valuesOld;
+    readWindowValues();
+    valuesOld = old;
+    showValues();
+    updateZentraEncodingField();
+    updateAskNotSureEnabled();
+    updateCompressSmallestEnabled();
+    chooseSourceEncGenTButton->setEnabled(values.langGroup == 0);
+  }
+  const std::u16string title = vlx::localizedString("The preference couldn't be saved.");
+  std::u16string message = vlx::localizedString("The settings file %@ could not be written: %@.");
+  // The file, then the system's own words for the reason, in place of the
+  // two "%@" in turn.
+  for (const std::string& part : {vlx::UserDefaults::persistentDomainPath(defaults_.domainName()),
+                                  std::string(std::strerror(error))}) {
+    const size_t at = message.find(u"%@");
+    if (at == std::u16string::npos) break;
+    message.replace(at, 2, vlx::utf8ToUtf16(part));
+  }
+  if (storeFailureHandler) {
+    storeFailureHandler(title, message);
+    return;
+  }
+  vlx::platformBackend().runAlertPanel(title, message, vlx::localizedString("OK"), nullptr, nullptr);
 }
 
 void Prefs::setBookmarkPattern(vlx::TextField* sender) {
@@ -121,6 +164,7 @@ void Prefs::setBookmarkPattern(vlx::TextField* sender) {
 }
 
 void Prefs::revert(vlx::Control*) {
+  const StoreScope scope(*this);
   values = valuesOld;
   showValues();
   revertButton->setEnabled(false);
@@ -140,7 +184,7 @@ void Prefs::setAskNotSureValue(vlx::ComboBox* sender) {
   int value = sender->intValue();
   setPercentValueForCombo(&value, sender);
   values.askNotSureValue = value;
-  defaults_.setInteger(values.askNotSureValue, keys::kAskNotSureValue);
+  storeInteger(values.askNotSureValue, keys::kAskNotSureValue);
   revertButton->setEnabled(true);
 }
 
@@ -153,7 +197,7 @@ void Prefs::setPercentValueForCombo(int* value, vlx::ComboBox* combo) {
 
 void Prefs::setSourceEncT(vlx::PopUpControl* sender) {
   values.sourceEncodingT = tagOfSelectedItem(*sender);
-  defaults_.setInteger(values.sourceEncodingT, keys::kSourceTextEncoding);
+  storeInteger(values.sourceEncodingT, keys::kSourceTextEncoding);
   revertButton->setEnabled(true);
   updateAskNotSureEnabled();
 }
@@ -166,15 +210,16 @@ void Prefs::setSourceEncP(vlx::PopUpControl* sender) {
     return;
   }
   values.sourceEncodingP = tag;
-  defaults_.setInteger(values.sourceEncodingP, keys::kSourceVellixEncoding);
+  storeInteger(values.sourceEncodingP, keys::kSourceVellixEncoding);
   revertButton->setEnabled(true);
   updateAskNotSureEnabled();
 }
 
 void Prefs::setLangGroup(vlx::PopUpControl* sender) {
+  const StoreScope scope(*this);
   const bool welcome = sender == sourceEncodingGenTWelcomeMenu;
   values.langGroup = tagOfSelectedItem(*sender);
-  defaults_.setInteger(values.langGroup, keys::kLanguageGroup);
+  storeInteger(values.langGroup, keys::kLanguageGroup);
   if (!welcome) revertButton->setEnabled(true);
   vlx::Button* chooseButton = welcome ? chooseSourceEncGenTWelcomeButton : chooseSourceEncGenTButton;
   if (values.langGroup == 0) {
@@ -183,7 +228,7 @@ void Prefs::setLangGroup(vlx::PopUpControl* sender) {
     if (values.sourceEncodingP == 0) {
       alertCantGuessPalmIfLangGroupGenericAttachedTo(welcome ? welcomeWin : prefsWin);
       if (welcome) {
-        defaults_.setInteger(VLXEncWinWestern, keys::kSourceVellixEncoding);
+        storeInteger(VLXEncWinWestern, keys::kSourceVellixEncoding);
       } else {
         selectItemWithTag(*sourceEncodingPMenu, VLXEncWinWestern);
         setSourceEncP(sourceEncodingPMenu);
@@ -199,15 +244,15 @@ void Prefs::setLangGroup(vlx::PopUpControl* sender) {
       welcome ? VLXLangGroupEnc(values.langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(values.langGroup)) : 0;
   if (p != 0) {
     if (defaults_.integerForKey(keys::kTargetVellixEncoding) == VLXEncWinWestern)
-      defaults_.setInteger(p, keys::kTargetVellixEncoding);
+      storeInteger(p, keys::kTargetVellixEncoding);
     if (defaults_.integerForKey(keys::kSourceVellixEncoding) == VLXEncWinWestern)
-      defaults_.setInteger(p, keys::kSourceVellixEncoding);
+      storeInteger(p, keys::kSourceVellixEncoding);
   }
 }
 
 void Prefs::setTargetEncT(vlx::PopUpControl* sender) {
   values.targetEncodingT = tagOfSelectedItem(*sender);
-  defaults_.setInteger(values.targetEncodingT, keys::kTargetTextEncoding);
+  storeInteger(values.targetEncodingT, keys::kTargetTextEncoding);
   revertButton->setEnabled(true);
 }
 
@@ -222,19 +267,19 @@ void Prefs::setTargetEncP(vlx::PopUpControl* sender) {
     selectItemWithTag(*sender, stored != 0 ? stored : 1);
     return;
   }
-  defaults_.setInteger(tag, keys::kTargetVellixEncoding);
+  storeInteger(tag, keys::kTargetVellixEncoding);
   revertButton->setEnabled(true);
 }
 
 void Prefs::setTargetFmt(vlx::PopUpControl* sender) {
   values.targetFormat = tagOfSelectedItem(*sender);
-  defaults_.setInteger(values.targetFormat, keys::kTargetFormat);
+  storeInteger(values.targetFormat, keys::kTargetFormat);
   revertButton->setEnabled(true);
 }
 
 void Prefs::storeCheckBox(vlx::CheckBox* sender, bool& field, const char* key) {
   field = sender->state();
-  defaults_.setBool(field, key);
+  storeBool(field, key);
   revertButton->setEnabled(true);
 }
 
@@ -262,7 +307,7 @@ void Prefs::saveSourceEncGenT(vlx::Control*) {
 
 void Prefs::setSourceEncGenT(vlx::PopUpControl* sender) {
   values.sourceEncodingGenT = tagOfSelectedItem(*sender);
-  defaults_.setInteger(values.sourceEncodingGenT, keys::kSourceTextGenericEncoding);
+  storeInteger(values.sourceEncodingGenT, keys::kSourceTextGenericEncoding);
   if (prefsWin->isVisible()) revertButton->setEnabled(true);
 }
 

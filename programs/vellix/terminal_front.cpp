@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -374,6 +375,12 @@ void TerminalFront::printFileExtensions(FILE* out) {
 
 int TerminalFront::setPreference(const std::string& key, const std::string& value, std::string& error) {
   Prefs& p = ui_.prefs;
+  // A setting that cannot be stored is this setting's error, told once on
+  // its line rather than as an alert of its own.
+  std::optional<std::string> notStored;
+  p.storeFailureHandler = [&notStored](const std::u16string& title, const std::u16string& message) {
+    if (!notStored) notStored = utf16ToUtf8(title + u" " + message);
+  };
   p.showWin(nullptr);
   const auto flag = [&](vlx::CheckBox* box) -> int {
     if (value == "yes" || value == "1" || value == "true" || value == "on") box->setState(true);
@@ -440,6 +447,11 @@ int TerminalFront::setPreference(const std::string& key, const std::string& valu
   } else {
     error = localizedText("unknown setting '%s' (see --preferences)", {key});
     status = 2;
+  }
+  p.storeFailureHandler = nullptr;
+  if (notStored) {
+    error = *notStored;
+    status = 1;
   }
   // A refused change leaves the stored value as it was.
   if (status == 0 && !p.revertButton->isEnabled()) status = 1;

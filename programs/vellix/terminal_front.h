@@ -24,8 +24,9 @@ class TerminalFront {
   // The extensions of the files vellix converts, lower case, one a line.
   static void printFileExtensions(FILE* out);
   // Changes one setting through the preferences window's controls. Returns
-  // 0 when it is stored, 1 when the window refused it, 2 for an unknown key
-  // or value (the message goes to `error`).
+  // 0 when it is stored, 1 when the window refused it or it could not be
+  // stored (the reason goes to `error`), 2 for an unknown key or value (the
+  // message goes to `error`).
   int setPreference(const std::string& key, const std::string& value, std::string& error);
 
  private:

@@ -161,6 +161,20 @@ TEST_F(ConvertTest, DatabaseNamesComeFromTheFileName) {
   }
 }
 
+// A source whose name is as long as a name can be: the output's name, longer
+// by its suffix, is shortened to fit rather than failing to be made.
+TEST_F(ConvertTest, AnOutputNameTooLongForTheFileSystemIsShortened) {
+  launch(settings());
+  std::string name;
+  for (int i = 0; i < 123; ++i) name += "\xC5\xBE";  // ž: 246 bytes
+  const std::string src = writeFile(name + "a.txt", "text");  // 251 bytes
+  convert(src);
+  EXPECT_TRUE(backend.alerts.empty()) << (backend.alerts.empty() ? "" : utf16ToUtf8(backend.alerts[0].title));
+  const std::string output = name.substr(0, 242) + " (Win-CE).pdb";
+  EXPECT_TRUE(exists(files + "/" + output));
+  EXPECT_EQ(converter().filesNotConverted, 0);
+}
+
 TEST_F(ConvertTest, NewDatabasesGoToHotSyncManagerWhenAsked) {
   launch(settings({{"OpenInHSM", true}, {"TargetFormat", int64_t{1024}}}));
   convert(writeFile("book.txt", "text"));
@@ -198,7 +212,7 @@ TEST_F(ConvertTest, EveryAlertAboutAFileNamesIt) {
       {writeFile("bad.pdb", std::string(60, '\0') + "TEXtREAd" + std::string(10, '\0')),
        u"File is in unknown format or it may be damaged.", u"", ""},
       {tooLong, u"Error reading file, file is probably damaged.", u"", ""},
-      {writeFile("taken.txt", "text"), u"Error writing file, disk may be full.", u"", files + "/taken (Win-CE).pdb"},
+      {writeFile("taken.txt", "text"), u"Error opening file.", u"", files + "/taken (Win-CE).pdb"},
       {writeFile("notes.md", "text"), u"Work with unsupported file type?",
        u"This file doesn't have any of the supported extensions (.txt or .pdb for example). Do you want to work "
        u"with it like with a plain text file?",
@@ -284,6 +298,21 @@ TEST_F(FailureTest, DiskFull) {
   convert(writeFile("book.txt", std::string(8000, 'y')));
   expectTargetKept(u"Error writing file, disk may be full.");
   EXPECT_EQ(umount(disk.c_str()), 0);
+}
+
+// A folder at the output's name cannot be replaced, even when the user said
+// Replace: the output cannot be made (no write error), and the folder stays.
+TEST_F(FailureTest, AFolderAtTheOutputsName) {
+  std::filesystem::remove(existing);
+  std::filesystem::create_directory(existing);
+  writeFile("book (Win-CE).pdb/inside.txt", "kept");
+  backend.alertAnswers = {1};  // Replace
+  convert(writeFile("book.txt", "text"));
+  EXPECT_EQ(alertTitles(), (std::vector<std::u16string>{u"Replace existing file?", u"Error opening file."}));
+  EXPECT_EQ(backend.alerts.back().message, utf8ToUtf16(existing));
+  EXPECT_EQ(readFile(existing + "/inside.txt"), "kept");
+  EXPECT_TRUE(noTemporaryFiles());
+  EXPECT_EQ(converter().filesNotConverted, 1);
 }
 
 TEST_F(FailureTest, ReplacingTheSourceItself) {

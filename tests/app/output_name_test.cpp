@@ -1,4 +1,5 @@
-// The output-name rule: suffixes, extensions and the 1023-byte limit.
+// The output-name rule: suffixes, extensions, the 1023-byte limit on a path
+// and the file system's limit on a name.
 #include "app/output_name.h"
 
 #include <cstring>
@@ -12,10 +13,10 @@ namespace {
 
 using namespace vlx::testing;
 
-std::string appended(const std::string& path, VLXEnc enc, const char* ext) {
+std::string appended(const std::string& path, VLXEnc enc, const char* ext, size_t maxName = kMaxNameLength) {
   char buffer[kPathBufferSize];
   std::memcpy(buffer, path.c_str(), path.size() + 1);
-  if (!filenameByAppending(buffer, enc, ext)) return "<refused>";
+  if (!filenameByAppending(buffer, enc, ext, maxName)) return "<refused>";
   return buffer;
 }
 
@@ -80,6 +81,37 @@ TEST(OutputName, StaysWithin1023Bytes) {
 
   // A name too short to make room is refused rather than cutting into the folder.
   EXPECT_EQ(appended(pathOfLength(1023, "ab.txt"), 17, "pdb"), "<refused>");
+}
+
+// A name longer than one name may be (255 bytes) loses the end of its part
+// before the suffix, whole characters only, and keeps suffix and extension.
+TEST(OutputName, NamesFitTheLongestNameTheFileSystemAllows) {
+  const std::string z = "\xC5\xBE";  // ž, two bytes
+  std::string czech;
+  for (int i = 0; i < 125; ++i) czech += z;  // 250 bytes
+  const struct {
+    const char* label;
+    std::string name;
+    size_t maxName;
+    std::string result;
+  } cases[] = {
+      {"fits as it is", std::string(242, 'a') + ".txt", 255, std::string(242, 'a') + " (Win-CE).pdb"},
+      {"one byte over", std::string(243, 'a') + ".txt", 255, std::string(242, 'a') + " (Win-CE).pdb"},
+      {"the longest name there can be", std::string(251, 'a') + ".txt", 255, std::string(242, 'a') + " (Win-CE).pdb"},
+      // 250 + 13 bytes: 8 over, a cut between two characters; one byte more
+      // and the cut falls inside a character, which then goes whole.
+      {"two-byte characters", czech + ".txt", 255, czech.substr(0, 242) + " (Win-CE).pdb"},
+      {"a cut inside a character", "a" + czech + ".txt", 255, "a" + czech.substr(0, 240) + " (Win-CE).pdb"},
+      {"an old suffix goes first", std::string(240, 'a') + " (ISO-CE).txt", 255,
+       std::string(240, 'a') + " (Win-CE).pdb"},
+      {"a smaller limit", "Kniha.txt", 16, "Kni (Win-CE).pdb"},
+      // Nothing left before the suffix: the name stays long for the caller to tell.
+      {"too short to give way", "Kniha.txt", 13, "Kniha (Win-CE).pdb"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = appended("/Books/" + c.name, kEncWinCE, "pdb", c.maxName);
+    EXPECT_EQ(out, "/Books/" + c.result) << c.label;
+  }
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -19,6 +25,7 @@
 #include "platform/version.h"
 #include "programs/vellix/cli_options.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "toolkit/child_process.h"
 #include "vellix_config.h"
@@ -477,23 +484,148 @@ TEST_F(CliTest, AFirstRunWithoutATerminalKeepsTheWelcomeDue) {
   EXPECT_FALSE(std::filesystem::exists(home.domainPath(kConverterDomain)));
 }
 
-TEST_F(CliTest, AnInterruptRemovesTheUnfinishedFile) {
+// Whether `pid` has a file open in `folder` other than `except`: the output
+// it is writing, unnamed or under a temporary name.
+bool writesInto(pid_t pid, const std::string& folder, const std::string& except) {
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code linkError;
+    const std::string target = std::filesystem::read_symlink(fd.path(), linkError).string();
+    if (!linkError && target.rfind(folder + "/", 0) == 0 && target != except) return true;
+  }
+  return false;
+}
+
+// A conversion that ends by a signal, or is killed outright, leaves nothing
+// of its output, and a file it was to replace stays whole.
+TEST_F(CliTest, AConversionEndedBySignalLeavesNothingBehind) {
   std::string big;
   for (int i = 0; big.size() < 40'000'000; ++i) big += "Line " + std::to_string(i) + " of a long book.\n";
   const std::string book = write("big.txt", big);
-  write("big (Win-W).pdb", "old");
-  const pid_t pid = start({"--replace", book});
-  bool seen = false;
-  for (int i = 0; i < 20000 && !seen; ++i) {
-    seen = !leftovers().empty();
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  big.clear();
+  const struct {
+    int signo;
+    bool existing;  // a file stands at the output's name
+  } cases[] = {{SIGINT, true}, {SIGTERM, false}, {SIGHUP, true}, {SIGHUP, false}, {SIGKILL, true}, {SIGKILL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signo)) + (c.existing ? ", replacing a file" : ""));
+    std::filesystem::remove(files + "/big (Win-W).pdb");
+    if (c.existing) write("big (Win-W).pdb", "old");
+    const pid_t pid = start({"--replace", book});
+    // Until the output is being written (or the conversion has ended).
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      seen = writesInto(pid, files, book);
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, c.signo);
+    const Outcome r = finish(pid);
+    if (!seen) GTEST_SKIP() << "the conversion ended before it could be interrupted";
+    EXPECT_EQ(r.status, 128 + c.signo);
+    EXPECT_TRUE(leftovers().empty());
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(files)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.existing) {
+      EXPECT_EQ(names, (std::vector<std::string>{"big (Win-W).pdb", "big.txt"}));
+      EXPECT_EQ(read("big (Win-W).pdb"), "old");
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{"big.txt"});
+    }
   }
-  kill(pid, SIGINT);
-  const Outcome r = finish(pid);
-  if (!seen) GTEST_SKIP() << "the conversion ended before it could be interrupted";
-  EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_TRUE(leftovers().empty());
-  EXPECT_EQ(read("big (Win-W).pdb"), "old");
+}
+
+// A folder at the output's name gets the alert that the output cannot be
+// made; a name the file system could not hold is shortened.
+TEST_F(CliTest, OutputNamesThatCannotBeMadeAsTheyAre) {
+  storeSettings({{"VersionID", int64_t{19}}});
+  const std::string book = write("book.txt", "Hello, reader.\n");
+  std::filesystem::create_directory(files + "/book (Win-W).pdb");
+  const Outcome folder = run({"--replace", book});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("vellix: " + files + "/book (Win-W).pdb: Error opening file.\n"), std::string::npos)
+      << folder.err;
+  EXPECT_TRUE(std::filesystem::is_directory(files + "/book (Win-W).pdb"));
+
+  std::string name;
+  for (int i = 0; i < 123; ++i) name += "\xC5\xBE";  // ž: 246 bytes
+  const std::string longName = write(name + "a.txt", "Hello, reader.\n");  // 251 bytes
+  const Outcome shortened = run({longName});
+  EXPECT_EQ(shortened.status, 0) << shortened.err;
+  EXPECT_TRUE(exists(name.substr(0, 242) + " (Win-W).pdb"));
+}
+
+// Runs vellix with `args`, its output and errors through pipes: unlike files,
+// they take its words whatever limit is set on the size of files.
+Outcome runThroughPipes(const std::vector<std::string>& args) {
+  Outcome r;
+  int out[2];
+  int err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  std::vector<std::string> argv = {VELLIX_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, VELLIX_PROGRAM, &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  // Both pipes are read to their end; what vellix says here is small.
+  for (auto [fd, text] : {std::pair<int, std::string*>{out[0], &r.out}, {err[0], &r.err}}) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text->append(buffer, static_cast<size_t>(n));
+    close(fd);
+  }
+  if (spawned != 0) return r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+// A setting that cannot be stored is an error with its reason, and the
+// setting keeps its stored value.
+TEST_F(CliTest, ASettingThatCannotBeStoredFails) {
+  const struct {
+    const char* label;
+    bool smallDisk;  // else a limit on the size of files written
+    int error;
+  } cases[] = {{"a write that fails", false, EFBIG}, {"a full small file system", true, ENOSPC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string config = home.root() + "/config";
+    std::filesystem::create_directories(config);
+    if (c.smallDisk && mount("tmpfs", config.c_str(), "tmpfs", 0, "size=16k") != 0) {
+      std::cout << "skipped: cannot mount a small file system here\n";
+      continue;
+    }
+    // Unmounted however the case ends.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> mounted(
+        c.smallDisk ? &config : nullptr, [](const std::string* path) { umount2(path->c_str(), MNT_DETACH); });
+    storeSettings({{"VersionID", int64_t{19}}, {"TargetFormat", int64_t{1}}});
+    if (c.smallDisk) {
+      std::ofstream filler(config + "/filler", std::ios::binary);
+      const std::string block(1024, 'x');
+      for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+    }
+    std::optional<FileSizeLimit> limit;
+    if (!c.smallDisk) limit.emplace();
+    const Outcome r = runThroughPipes({"--set", "TargetFormat=txt"});
+    limit.reset();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("vellix: TargetFormat=txt: The preference couldn't be saved. The settings file " +
+                         home.domainPath(kConverterDomain) + " could not be written: " + std::strerror(c.error)),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(UserDefaults(kConverterDomain).integerForKey("TargetFormat"), 1);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user_defaults_internal.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_config_home.h"
 
 namespace vlx {
@@ -297,6 +301,47 @@ TEST_F(UserDefaultsTest, UnreadableDomainIsNeverReplaced) {
   EXPECT_EQ(fifo.persistentDomainForName(fifoDomain), std::nullopt);
   EXPECT_FALSE(fifo.setInteger(1, "k"));
   EXPECT_TRUE(std::filesystem::is_fifo(home_.domainPath(fifoDomain)));
+}
+
+// A write that fails says why, so that the user can be told; the domain
+// keeps what it held.
+TEST_F(UserDefaultsTest, AFailedWriteSaysWhyAndKeepsTheDomain) {
+  const struct {
+    const char* label;
+    int expected;
+  } cases[] = {
+      {"the disk is full (a file-size limit makes every write fail)", EFBIG},
+      {"a file where the settings folder should be", ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(home_.root() + "/config");
+    UserDefaults defaults(kDomain);
+    ASSERT_TRUE(defaults.setInteger(1, "kept"));
+    if (c.expected == ENOTDIR) {
+      std::filesystem::remove_all(home_.root() + "/config");
+      std::filesystem::create_directories(home_.root() + "/config");
+      std::ofstream(home_.root() + "/config/vellix") << "in the way";
+    }
+    bool stored;
+    int error;
+    {
+      std::optional<testing::FileSizeLimit> full;
+      if (c.expected == EFBIG) full.emplace();
+      errno = 0;
+      stored = defaults.setInteger(2, "kept");
+      error = errno;
+    }
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(error, c.expected) << std::strerror(error);
+    if (c.expected == EFBIG) {
+      EXPECT_EQ(defaults.integerForKey("kept"), 1);
+      EXPECT_EQ(filesIn(home_.defaultsDir()), (std::vector<std::string>{std::string(kDomain) + ".json",
+                                                                         std::string(kDomain) + ".json.lock"}));
+    }
+  }
+  EXPECT_EQ(UserDefaults::persistentDomainPath(kDomain), home_.domainPath(kDomain));
+  EXPECT_EQ(UserDefaults::persistentDomainPath("../x"), "");
 }
 
 TEST(DomainParserTest, BoundsNestingOutsideStringsOnly) {

@@ -1,7 +1,13 @@
 // The preferences window, its generic encoding sheet and the welcome panel.
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "tests/app/app_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/encoding_ids.h"
 #include "toolkit/popup_tag_additions.h"
 
@@ -211,6 +217,91 @@ TEST_F(PrefsWindowTest, TheWelcomePanel) {
   const size_t runs = backend.modalWindowsRun.size();
   launch({}, {});
   EXPECT_EQ(backend.modalWindowsRun.size(), runs);
+}
+
+// A choice that cannot be stored (here every write fails as on a full disk)
+// is lost: the user is told once, with the file and the reason, and the
+// window shows what is stored.
+TEST_F(PrefsWindowTest, AChoiceThatCannotBeStoredIsToldAndTheWindowShowsTheStoredValue) {
+  const std::u16string title = u"The preference couldn't be saved.";
+  const std::u16string message = u"The settings file " + utf8ToUtf16(home.domainPath(kConverterDomain)) +
+                                 u" could not be written: " + utf8ToUtf16(std::strerror(EFBIG)) + u".";
+  const DefaultsDictionary settings = {{"VersionID", int64_t{19}}, {"LanguageGroup", int64_t{1}}};
+  DefaultsDictionary guessing = settings;
+  guessing["SourceVellixEncoding"] = int64_t{0};
+  const struct {
+    const char* label;
+    DefaultsDictionary settings;
+    std::function<void()> choose;
+    std::function<void()> expectShown;
+  } cases[] = {
+      {"a check box", settings, [this] { box(p().compressButton).click(); },
+       [this] {
+         EXPECT_TRUE(p().compressButton->state());
+         EXPECT_TRUE(p().compressSmallestButton->isEnabled());
+       }},
+      {"a pop-up", settings, [this] { pickTag(inMemory(p().targetFormatMenu), 2); },
+       [this] { EXPECT_EQ(tagOfSelectedItem(*p().targetFormatMenu), 1); }},
+      {"the threshold", settings, [this] { combo().type(u"80"); },
+       [this] { EXPECT_EQ(combo().stringValue(), u"60 %"); }},
+      {"the bookmark pattern", settings,
+       [this] {
+         p().bookmarkPatternField->setStringValue(u"^Chapter ");
+         p().bookmarkPatternField->sendAction();
+       },
+       [this] { EXPECT_EQ(p().bookmarkPatternField->stringValue(), u""); }},
+      // The generic group while guessing databases stores two settings: one report.
+      {"the generic group", guessing, [this] { pickTag(inMemory(p().langGroupMenu), 0); },
+       [this] {
+         EXPECT_EQ(tagOfSelectedItem(*p().langGroupMenu), 1);
+         EXPECT_EQ(tagOfSelectedItem(*p().sourceEncodingPMenu), 0);
+         EXPECT_FALSE(p().chooseSourceEncGenTButton->isEnabled());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    launch(c.settings);
+    const DefaultsDictionary before = *other.persistentDomainForName(kConverterDomain);
+    open();
+    backend.alerts.clear();
+    {
+      const FileSizeLimit full;
+      c.choose();
+    }
+    EXPECT_EQ(*other.persistentDomainForName(kConverterDomain), before);
+    ASSERT_EQ(backend.alerts.size(), 1u);
+    EXPECT_EQ(backend.alerts[0].title, title);
+    EXPECT_EQ(backend.alerts[0].message, message);
+    c.expectShown();
+    p().prefsWin->close();
+  }
+
+  // Revert stores every value: one report for them all.
+  launch(settings);
+  open();
+  pickTag(inMemory(p().targetFormatMenu), 2);
+  backend.alerts.clear();
+  {
+    const FileSizeLimit full;
+    p().revertButton->sendAction();
+  }
+  EXPECT_EQ(alertTitles(), std::vector<std::u16string>{title});
+  EXPECT_EQ(stored("TargetFormat"), 2);
+  EXPECT_EQ(tagOfSelectedItem(*p().targetFormatMenu), 2);
+}
+
+// The welcome panel's choice too.
+TEST_F(PrefsWindowTest, AWelcomeChoiceThatCannotBeStoredIsTold) {
+  std::optional<FileSizeLimit> full;
+  backend.modalScript.push_back([&](Window&) {
+    full.emplace();
+    pickTag(inMemory(ui->welcomeLangGroupMenu), VLXLangGroupCE);
+    full.reset();
+    ui->welcomeCloseButton->sendAction();
+  });
+  launch({}, {});
+  EXPECT_EQ(alertTitles(), std::vector<std::u16string>{u"The preference couldn't be saved."});
+  EXPECT_NE(stored("LanguageGroup"), VLXLangGroupCE);
 }
 
 }  // namespace

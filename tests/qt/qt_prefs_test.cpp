@@ -5,7 +5,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "tests/qt/qt_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "ui_main_window.h"
 
 namespace vlx::testing {
@@ -165,6 +169,31 @@ TEST_F(QtPrefsTest, FollowingZentraShowsItsEncodingOrAnAlertWhenItIsNotSetUp) {
   settle();
   EXPECT_EQ(stored("TargetVellixEncoding"), 0);
   EXPECT_EQ(text(w, "zentraEncodingField"), QStringLiteral("Central European - ISO"));
+}
+
+// A choice that cannot be stored (every write fails, as on a full disk) is
+// told in an alert, and the window shows the stored value again.
+TEST_F(QtPrefsTest, AChoiceThatCannotBeStoredIsToldInAnAlert) {
+  QtFront& f = launch(kStart);
+  f.ui.prefs.showWin(nullptr);
+  settle();
+  QWidget* w = window(f.ui.prefsWindow);
+  QString informative;
+  answers.push_back([&informative](QWidget* alert) {
+    informative = qobject_cast<QMessageBox*>(alert)->informativeText();
+    press(alert, QStringLiteral("OK"));
+  });
+  auto* compress = child<QCheckBox>(w, "compressButton");
+  {
+    const FileSizeLimit full;
+    compress->click();
+    settle();
+  }
+  EXPECT_EQ(modalsShown, std::vector<QString>{QStringLiteral("The preference couldn't be saved.")});
+  EXPECT_TRUE(informative.endsWith(QStringLiteral(": ") + QString::fromUtf8(std::strerror(EFBIG)) + "."))
+      << informative.toStdString();
+  EXPECT_EQ(stored("Compress"), 1);
+  EXPECT_TRUE(compress->isChecked());
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <optional>
+
 #include "tests/qt/qt_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "ui_main_window.h"
 
 namespace vlx::testing {
@@ -131,7 +134,18 @@ TEST_F(QtScreenshots, PreferencesWindowSheetsAndAlerts) {
   });
   pickTag(child<QComboBox>(prefs, "targetEncodingPMenu"), 0);
   settle();
-  EXPECT_EQ(modalsShown.size(), 2u);
+  // A choice that cannot be stored (every write fails, as on a full disk).
+  std::optional<FileSizeLimit> full;
+  answers.push_back([&full](QWidget* alert) {
+    full.reset();  // the picture itself must be written
+    shoot(alert, QStringLiteral("alert-preference-not-saved"));
+    press(alert, QStringLiteral("OK"));
+  });
+  full.emplace();
+  child<QAbstractButton>(prefs, "compressButton")->click();
+  settle();
+  full.reset();
+  EXPECT_EQ(modalsShown.size(), 3u);
 }
 
 TEST_F(QtScreenshots, Alerts) {
