@@ -543,7 +543,7 @@ TEST_F(CliTest, OutputNamesThatCannotBeMadeAsTheyAre) {
   std::filesystem::create_directory(files + "/book (Win-W).pdb");
   const Outcome folder = run({"--replace", book});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_NE(folder.err.find("vellix: " + files + "/book (Win-W).pdb: Error opening file.\n"), std::string::npos)
+  EXPECT_NE(folder.err.find("vellix: '" + files + "/book (Win-W).pdb': Error opening file.\n"), std::string::npos)
       << folder.err;
   EXPECT_TRUE(std::filesystem::is_directory(files + "/book (Win-W).pdb"));
 
