@@ -284,7 +284,12 @@ TEST(QtSavePanelTest, AsksAboutTheFileThatWillBeWritten) {
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || script.empty()) return;
+    if (!modal || !modal->isVisible()) return;
+    if (script.empty()) {
+      ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      return;
+    }
     auto next = std::move(script.front());
     script.pop_front();
     next(modal);
