@@ -77,9 +77,12 @@ void Converter::openFileGroup() {
     return;
   }
   if (fileGroupModifiers & vlx::kOptionKeyMask) {
+    // The group stays pending while the file is shown: a file handed over
+    // during the panel's questions joins it and is dropped with it, rather
+    // than starting a group of its own that would be converted.
     const std::string first = fileGroup->front();
-    fileGroup.reset();
     getInfoForFile(first);
+    fileGroup.reset();
     return;
   }
   int typeRule = prefs->targetType();
@@ -125,7 +128,7 @@ bool Converter::convertOneOfGroup(const std::string& filename, int typeRule) {
 
 bool Converter::sourcePath(const std::string& filename, char (&filename0)[kPathBufferSize]) {
   const std::string standardized = vlx::standardizePath(filename);
-  if (standardized.empty() || standardized.size() >= kPathBufferSize) {
+  if (standardized.empty() || standardized.size() > kMaxSourcePathLength) {
     vlx::AlertFileScope about(filename);
     VLXErrRunAlertPanel(VLXErrRead);
     return false;

@@ -114,6 +114,13 @@ class Converter {
 
   // The folder line of the information panel: "Disk:Users:me:" and the like.
   std::u16string folderLine(const std::string& filename);
+  // The size line of the information panel for a file of type `type0` and
+  // `filesize` bytes whose text has `textsize` bytes; `version` is the record
+  // 0 version of a database (1: stored as is). The sizes, like the file size
+  // docStrippedASCIILength scales a database's sample by, are 64-bit: in 32
+  // bits the compression ratio (filesize x 100) would wrap for files above
+  // 42 MB.
+  static std::u16string infoSizeLine(VLXType type0, uint16_t version, uint64_t filesize, uint64_t textsize);
 
  private:
   bool convertOneOfGroup(const std::string& filename, int typeRule);
@@ -122,7 +129,7 @@ class Converter {
   // target side hold the whole `text`.
   bool acceptLoss(const std::string& source, VLXType type1, VLXEnc enc1, const std::u16string& text);
   // The standardized `filename` in `filename0`; false (after the alert for a
-  // read failure) when it does not fit in 1023 bytes.
+  // read failure) when it is longer than kMaxSourcePathLength.
   bool sourcePath(const std::string& filename, char (&filename0)[kPathBufferSize]);
   // Names the output of `filename0` for type1 and enc1, asks before it
   // replaces a file, and converts.

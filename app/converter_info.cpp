@@ -110,20 +110,7 @@ bool Converter::getInfoForFile(const std::string& filename) {
   else
     infoEncText->setStringValue(VLXEncName(enc0));
 
-  std::u16string sizeLine;
-  if (type0 == VLXTypeOtherText) {
-    sizeLine = numberText(kilobytes(filesize)) + u" KB";
-  } else if (type0 == VLXTypeText || sample.docHeader.version == 1 || textsize == 0) {
-    // A compressed database announcing no text has no ratio to show.
-    sizeLine = vlx::formatMessage(vlx::localizedString("%lu KB (%lu KB of text, no compression)"), {},
-                                  {static_cast<long long>(kilobytes(filesize)),
-                                   static_cast<long long>(kilobytes(textsize))});
-  } else {
-    sizeLine = vlx::formatMessage(vlx::localizedString("%lu KB (%lu KB of text, %lu%% compression)"), {},
-                                  {static_cast<long long>(kilobytes(filesize)),
-                                   static_cast<long long>(kilobytes(textsize)),
-                                   static_cast<long long>(filesize * 100 / textsize)});
-  }
+  std::u16string sizeLine = infoSizeLine(type0, sample.docHeader.version, filesize, textsize);
   // A database's bookmarks, their names in its guessed encoding. Records
   // after the text that are not bookmarks are not counted.
   infoBookmarks.clear();
@@ -151,6 +138,20 @@ bool Converter::getInfoForFile(const std::string& filename) {
   infoWinType = type0;
   docClose(doc);
   return true;
+}
+
+std::u16string Converter::infoSizeLine(VLXType type0, uint16_t version, uint64_t filesize, uint64_t textsize) {
+  if (type0 == VLXTypeOtherText) return numberText(kilobytes(filesize)) + u" KB";
+  if (type0 == VLXTypeText || version == 1 || textsize == 0) {
+    // A compressed database announcing no text has no ratio to show.
+    return vlx::formatMessage(vlx::localizedString("%lu KB (%lu KB of text, no compression)"), {},
+                              {static_cast<long long>(kilobytes(filesize)),
+                               static_cast<long long>(kilobytes(textsize))});
+  }
+  return vlx::formatMessage(vlx::localizedString("%lu KB (%lu KB of text, %lu%% compression)"), {},
+                            {static_cast<long long>(kilobytes(filesize)),
+                             static_cast<long long>(kilobytes(textsize)),
+                             static_cast<long long>(filesize * 100 / textsize)});
 }
 
 std::u16string Converter::folderLine(const std::string& filename) {

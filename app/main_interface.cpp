@@ -138,7 +138,7 @@ void MainInterface::buildPreferences(vlx::WidgetFactory& f) {
   prefs.targetFormatMenu->setAction([this] { prefs.setTargetFmt(prefs.targetFormatMenu); });
   prefs.zentraEncodingField = keep(f.makeTextField(w, "zentraEncodingField"));
 
-  prefs.askButton = keep(f.makeCheckBox(w, "askButton", vlx::localizedString("Ask when the guess is less sure than")));
+  prefs.askButton = keep(f.makeCheckBox(w, "askButton", vlx::localizedString("Ask when the guess is no surer than")));
   prefs.askButton->setAction([this] { prefs.setAskNotSure(prefs.askButton); });
   prefs.askCombo = keep(f.makeComboBox(w, "askCombo"));
   prefs.askCombo->setAction([this] { prefs.setAskNotSureValue(prefs.askCombo); });

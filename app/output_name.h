@@ -14,6 +14,11 @@ constexpr size_t kPathBufferSize = 1024;
 // The longest name (one path component) in bytes that Linux file systems
 // allow.
 constexpr size_t kMaxNameLength = NAME_MAX;
+// The longest source path the converter takes, in bytes: a source is taken in
+// at most 1023 bytes with its terminator, one fewer than an output name may
+// fill. Longer paths are refused (the read-failure alert) before anything is
+// opened.
+constexpr size_t kMaxSourcePathLength = kPathBufferSize - 2;
 
 // " (Short-Name)" of `enc` in a static buffer that the next call overwrites;
 // " (?)" when it cannot be formatted.

@@ -19,11 +19,14 @@
 // The text is what the records hold: a compressed text is cut to record 0's
 // `length` when its records expand to more, and is what they expand to when
 // they give less. A database without text records holds an empty text when
-// its `length` is 0.
+// its `length` is 0. An empty text record within `length`, however, is a
+// piece of the text missing between the others, not a shorter text.
 // Returns 0 or an error code:
 //   -4 damaged: version not 1 or 2, no text records with a `length` other than
 //      0, too few records, record offsets that decrease or point past the end
-//      of the file, a stored record over 8192 bytes, a record that expands
+//      of the file, an empty text record (one whose offset is the next
+//      record's) that the `length` announced reaches into, a stored record
+//      over 8192 bytes, a record that expands
 //      past 4096 bytes or reaches before its own start, records expanding to
 //      more than `length` rounded up to whole records, bookmark records not 20
 //      bytes each (database mode);

@@ -120,11 +120,19 @@ int readPdbLayout(FILE* doc, const DatabaseHdrType& dbHeader, uint16_t r, PdbLay
   return 0;
 }
 
-int checkPdbLayout(const PdbLayout& layout) {
+bool hasMissingTextRecord(const PdbLayout& layout, uint32_t textLength) {
+  for (size_t i = 0; i < layout.text.size() && uint64_t{i} * kDocRecordSize < textLength; ++i) {
+    if (layout.textRecordEnd(i) == layout.text[i].offset) return true;
+  }
+  return false;
+}
+
+int checkPdbLayout(const PdbLayout& layout, uint32_t textLength) {
   if (layout.textEnd > layout.fileLength) return VLXErrDamaged;
   for (size_t i = 0; i < layout.text.size(); ++i) {
     if (layout.textRecordEnd(i) < layout.text[i].offset) return VLXErrDamaged;
   }
+  if (hasMissingTextRecord(layout, textLength)) return VLXErrDamaged;
   return 0;
 }
 

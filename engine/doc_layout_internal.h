@@ -49,8 +49,15 @@ struct PdbLayout {
 // length cannot be told. The stream is left after the record list.
 int readPdbLayout(FILE* doc, const DatabaseHdrType& dbHeader, uint16_t r, PdbLayout* layout);
 
-// -4 when the text records' offsets decrease or the text reaches past the end
-// of the file, else 0.
-int checkPdbLayout(const PdbLayout& layout);
+// Whether a text record that the text of `textLength` bytes (record 0's
+// `length`) reaches into is empty: its 4096 bytes (or the text's last bytes)
+// are missing, though the records around it are whole. Empty records beyond
+// the announced text lose nothing.
+bool hasMissingTextRecord(const PdbLayout& layout, uint32_t textLength);
+
+// -4 when the text records' offsets decrease, the text reaches past the end of
+// the file, or a text record within the `textLength` bytes announced is empty
+// (hasMissingTextRecord); else 0.
+int checkPdbLayout(const PdbLayout& layout, uint32_t textLength);
 
 }  // namespace vlx

@@ -264,7 +264,7 @@ int convert(FILE* doc0, const DatabaseHdrType& callerHeader, const DocHeaderType
 
   PdbLayout layout;
   if (int rc = readPdbLayout(doc0, callerHeader, docHeader.records, &layout)) return rc;
-  if (int rc = checkPdbLayout(layout)) return rc;
+  if (int rc = checkPdbLayout(layout, docHeader.length)) return rc;
 
   if (toDatabase) {
     // A database needs a byte-to-byte map: the copied record offsets must stay

@@ -161,6 +161,9 @@ int docSample(FILE* doc0, const DatabaseHdrType* dbHeader, const DocHeaderType* 
   // Decreasing offsets: the text would have a negative size. A text running
   // past the end of the file fails as a read below.
   if (layout.textEnd < layout.textStart) return VLXErrDamaged;
+  // An empty record within the announced text: part of the text is missing,
+  // which converting it reports as damage too.
+  if (vlx::hasMissingTextRecord(layout, docHeader->length)) return VLXErrDamaged;
 
   if (fseeko(doc0, static_cast<off_t>(layout.textStart), SEEK_SET) != 0) return VLXErrRead;
   const uint64_t n = layout.textEnd - layout.textStart;

@@ -20,7 +20,8 @@
 // record 0 of another version than 1 or 2, no text records while record 0
 // announces a text (without text records and with a length of 0 the text is
 // empty: 0, with nothing gathered or consumed), more text records than the
-// database holds, or a stored text that ends before it starts; -5 for
+// database holds, a stored text that ends before it starts, or an empty text
+// record within the text record 0 announces (as pdbDocConvert refuses it); -5 for
 // a failed seek or read, including a file that ends before the stored text
 // does. On failure the out-parameters keep their values. Reads byte by byte
 // through the stream's buffer and stops as soon as the sample is full.
@@ -50,7 +51,8 @@ VLX_API int txtSample(FILE* doc0, uint8_t* docSampleBuffer, uint32_t* docSampleL
 // `charsReadForSample` for a text stored as is (or one whose record 0 gives
 // no length); for a compressed text it is scaled to the text's bytes as
 // charsReadForSample x ((fileSize x 95) / length) / 100, each division
-// dropping its remainder, and held to 2^32 - 1. For a text file pass a null
+// dropping its remainder, computed in 64 bits (fileSize x 95 would wrap in 32
+// bits for files above 45 MB) and held to 2^32 - 1. For a text file pass a null
 // `docHeader`: nothing was passed over, and `charsReadForSample` and
 // `fileSize` are not used.
 //

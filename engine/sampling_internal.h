@@ -9,7 +9,8 @@ namespace vlx {
 
 // The bytes passed over to gather a sample: 0 without `docHeader` (a text
 // file); for a database `charsReadForSample`, scaled by the compression when
-// the text is compressed (see docGuessEncoding).
+// the text is compressed, in 64 bits from the 64-bit `fileSize` (see
+// docGuessEncoding).
 uint32_t docStrippedASCIILength(const DocHeaderType* docHeader, uint32_t charsReadForSample,
                                 uint64_t fileSize);
 

@@ -18,7 +18,7 @@ int readStart(FILE* doc, const DatabaseHdrType& dbHeader, const DocHeaderType& d
   if (docHeader.records == 0) return docHeader.length == 0 ? 0 : VLXErrDamaged;
   PdbLayout layout;
   if (int rc = readPdbLayout(doc, dbHeader, docHeader.records, &layout)) return rc;
-  if (int rc = checkPdbLayout(layout)) return rc;
+  if (int rc = checkPdbLayout(layout, docHeader.length)) return rc;
 
   // Only what record 0 announces is text; a record beyond it is not read.
   const uint64_t length = docHeader.length;

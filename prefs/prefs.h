@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "encodings/lang_groups.h"
 #include "encodings/registry.h"
@@ -36,6 +38,23 @@ struct PrefsValues {
   VLXEnc sourceEncodingGenT = 0;
   std::string bookmarkPattern;
 };
+
+// The encodings the preferences window offers for one encoding setting: those
+// of one side (computer or handheld), with Plain ASCII or without. Its pop-ups
+// add, from their layout, the item of tag 0 the setting gives a meaning to
+// (guess, or follow the Zentra tool).
+struct EncodingChoices {
+  VLXPlatform platform;
+  bool includeASCII;
+};
+// The choices for the encoding setting `key` ("SourceTextEncoding",
+// "SourceVellixEncoding", "TargetTextEncoding", "TargetVellixEncoding",
+// "SourceTextGenericEncoding"); nothing for any other key. The written
+// databases' encodings leave out Plain ASCII, the written text files' take it.
+std::optional<EncodingChoices> encodingChoicesForKey(std::string_view key);
+// Whether the preferences window offers the encoding `enc` (other than 0) for
+// the setting `key`: it is one of the choices and available on this machine.
+bool offersEncoding(std::string_view key, VLXEnc enc);
 
 class Prefs {
  public:

@@ -41,10 +41,32 @@ constexpr ValueKey kValueKeys[] = {
     {keys::kSourceTextGenericEncoding, &PrefsValues::sourceEncodingGenT, nullptr, false},
 };
 
-void fill(vlx::PopUpButton* menu, VLXPlatform platform, bool includeASCII) {
-  if (menu) NSPopUpButtonVLXEncAdditions::addVLXEncItemsForPlatform(*menu, platform, includeASCII);
+// Adds to `menu` the encodings the setting `key` may take.
+void fill(vlx::PopUpButton* menu, const char* key) {
+  const std::optional<EncodingChoices> choices = encodingChoicesForKey(key);
+  if (menu && choices)
+    NSPopUpButtonVLXEncAdditions::addVLXEncItemsForPlatform(*menu, choices->platform, choices->includeASCII);
 }
 }  // namespace
+
+std::optional<EncodingChoices> encodingChoicesForKey(std::string_view key) {
+  if (key == keys::kSourceTextEncoding || key == keys::kSourceTextGenericEncoding)
+    return EncodingChoices{VLXPlatformComputer, false};
+  if (key == keys::kSourceVellixEncoding) return EncodingChoices{VLXPlatformPalm, false};
+  if (key == keys::kTargetTextEncoding) return EncodingChoices{VLXPlatformComputer, true};
+  if (key == keys::kTargetVellixEncoding) return EncodingChoices{VLXPlatformPalm, false};
+  return std::nullopt;
+}
+
+bool offersEncoding(std::string_view key, VLXEnc enc) {
+  const std::optional<EncodingChoices> choices = encodingChoicesForKey(key);
+  if (!choices || enc == 0) return false;
+  vlx::Menu menu;
+  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(menu, choices->platform, choices->includeASCII);
+  for (int i = 0; i < menu.numberOfItems(); ++i)
+    if (menu.itemAtIndex(i).tag == enc && menu.isItemSelectable(i)) return true;
+  return false;
+}
 
 void Prefs::showWin(vlx::Control*) {
   if (prefsWin->isVisible()) {
@@ -52,11 +74,11 @@ void Prefs::showWin(vlx::Control*) {
     return;
   }
   if (!isWindowInited) {
-    fill(sourceEncodingTMenu, VLXPlatformComputer, false);
-    fill(sourceEncodingPMenu, VLXPlatformPalm, false);
-    fill(targetEncodingTMenu, VLXPlatformComputer, true);
-    fill(targetEncodingPMenu, VLXPlatformPalm, false);
-    if (sourceEncodingGenTMenu->numberOfItems() == 0) fill(sourceEncodingGenTMenu, VLXPlatformComputer, false);
+    fill(sourceEncodingTMenu, keys::kSourceTextEncoding);
+    fill(sourceEncodingPMenu, keys::kSourceVellixEncoding);
+    fill(targetEncodingTMenu, keys::kTargetTextEncoding);
+    fill(targetEncodingPMenu, keys::kTargetVellixEncoding);
+    if (sourceEncodingGenTMenu->numberOfItems() == 0) fill(sourceEncodingGenTMenu, keys::kSourceTextGenericEncoding);
     isWindowInited = true;
   }
   readWindowValues();
@@ -312,7 +334,7 @@ void Prefs::setSourceEncGenT(vlx::PopUpControl* sender) {
 }
 
 void Prefs::runWelcomePanel() {
-  if (sourceEncodingGenTMenu->numberOfItems() == 0) fill(sourceEncodingGenTMenu, VLXPlatformComputer, false);
+  if (sourceEncodingGenTMenu->numberOfItems() == 0) fill(sourceEncodingGenTMenu, keys::kSourceTextGenericEncoding);
   selectItemWithTag(*sourceEncodingGenTMenu,
                     vlx::saturateToInt32(defaults_.integerForKey(keys::kSourceTextGenericEncoding)));
   welcomeWin->center();

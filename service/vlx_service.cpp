@@ -35,17 +35,19 @@ std::optional<vlx::DefaultsValue> databaseFilenames(const vlx::Pasteboard& pboar
 }
 
 // The text of the database at `path` in `langGroup`'s view: its encoding is
-// `enc` or, when that is 0, guessed from a sample. Nothing on any failure.
+// `enc` or, when that is 0, guessed from a sample with `guesser`. Nothing on
+// any failure, and nothing when the encoding is to be guessed without a
+// guesser (one could not be made): the converter does not guess without one
+// either, and a fallback encoding taken instead could give the wrong text.
 std::optional<std::u16string> databaseText(const std::string& path, VLXEnc enc, VLXLangGroup langGroup,
-                                           uint64_t filesize) {
-  std::unique_ptr<EncGuesser> guesser = EncGuesser::initWithLangGroup(langGroup, VLXPlatformPalm);
+                                           EncGuesser* guesser, uint64_t filesize) {
   SourceSample sample;
   FILE* doc = docOpenR(path.c_str());
   bool ok = doc && docHeaders(doc, &sample.dbHeader, &sample.docHeader) == 0;
   if (ok && enc == 0) {
-    ok = readSample(doc, VLXTypeDatabase, sample) == 0;
+    ok = guesser != nullptr && readSample(doc, VLXTypeDatabase, sample) == 0;
     if (ok) {
-      enc = docGuessEncoding(guesser.get(), sample.docSampleBuffer, sample.docSampleLength, &sample.docHeader,
+      enc = docGuessEncoding(guesser, sample.docSampleBuffer, sample.docSampleLength, &sample.docHeader,
                              sample.charsReadForSample, filesize, nullptr);
       if (enc == VLXEncCannotGuess)
         enc = VLXLangGroupEnc(langGroup, VLXPlatformPalm, VLXLangGroupEncBasicIdx(langGroup));
@@ -84,8 +86,11 @@ void VLXService::convertVellixToString(vlx::Pasteboard& pboard, const std::strin
   if (!list || list->size() != 1 || !(*list)[0].isString()) return fail(error, vlx::localizedString("Error: Can't get filename."));
   const std::string path = *(*list)[0].asString();
 
+  const std::unique_ptr<EncGuesser> guesser =
+      environment_.makeGuesser ? environment_.makeGuesser(prefs.langGroup(), VLXPlatformPalm)
+                               : EncGuesser::initWithLangGroup(prefs.langGroup(), VLXPlatformPalm);
   const std::optional<std::u16string> text =
-      databaseText(path, enc, prefs.langGroup(), environment_.workspace->fileSize(path));
+      databaseText(path, enc, prefs.langGroup(), guesser.get(), environment_.workspace->fileSize(path));
   if (!text) return fail(error, vlx::localizedString("Error: Conversion."));
   pboard.declareTypes({vlx::kStringPboardType});
   pboard.setString(*text, vlx::kStringPboardType);

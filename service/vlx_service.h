@@ -15,7 +15,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "encodings/enc_guesser.h"
+#include "encodings/lang_groups.h"
 
 #include "toolkit/pasteboard.h"
 #include "toolkit/widgets.h"
@@ -32,6 +36,9 @@ class VLXService {
     std::function<void()> activateIgnoringOtherApps;
     // Makes the given object the provider of the program's services.
     std::function<void(VLXService*)> setServicesProvider;
+    // Makes the guesser of a request; EncGuesser::initWithLangGroup when
+    // unset. A guesser that cannot be made fails a request that must guess.
+    std::function<std::unique_ptr<EncGuesser>(VLXLangGroup, VLXPlatform)> makeGuesser = nullptr;
   };
   explicit VLXService(Environment environment) : environment_(std::move(environment)) {}
 

@@ -1,9 +1,14 @@
 #include "programs/qt/qt_open_panel.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 
 #include "platform/localization.h"
@@ -91,6 +96,33 @@ int runInFront(QFileDialog& dialog, QtApplication* app) {
   return result;
 }
 
+// Whether anything (a dangling link too) is at `path`.
+bool existsAt(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Asks whether the file at `path` may be replaced, as the converter asks;
+// true for Replace.
+bool confirmReplace(const std::string& path) {
+  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                  QString::fromStdU16String(localizedString("Replace existing file?")));
+  box.setObjectName(QStringLiteral("replacePanel"));
+  box.setTextFormat(Qt::PlainText);
+  QString message = QString::fromStdU16String(localizedString("File %@ already exists."));
+  box.setInformativeText(message.replace(QStringLiteral("%@"), QFile::decodeName(path.c_str())));
+  box.setWindowModality(Qt::ApplicationModal);
+  QPushButton* replace = box.addButton(QString::fromStdU16String(localizedString("Replace")), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QString::fromStdU16String(localizedString("Cancel")), QMessageBox::RejectRole);
+  box.setDefaultButton(replace);
+  box.setEscapeButton(cancel);
+  box.show();
+  box.raise();
+  box.activateWindow();
+  box.exec();
+  return box.clickedButton() == replace;
+}
+
 }  // namespace
 
 void QtOpenPanel::setReadableTypes(std::vector<std::string> types, std::u16string description) {
@@ -147,11 +179,20 @@ std::optional<std::string> QtSavePanel::runModal(const std::string& directory, c
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(nameFilter(localizedString("Vellix databases"), {requiredFileType}));
   dialog.setDefaultSuffix(QString::fromStdString(requiredFileType));
+  // The dialog would ask about the name as typed, but a name with another
+  // extension ("Vol. 1") gets the required one added afterwards: the question
+  // is asked here, about the file that will be written.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   // A program started by the desktop has no folder of its own: the home folder.
   dialog.setDirectory(directory.empty() ? QDir::homePath() : QFile::decodeName(directory.c_str()));
   dialog.selectFile(QString::fromStdU16String(proposedName));
-  if (runInFront(dialog, nullptr) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return withRequiredExtension(QFile::encodeName(dialog.selectedFiles().front()).toStdString(), requiredFileType);
+  for (;;) {
+    if (runInFront(dialog, nullptr) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    std::string path =
+        withRequiredExtension(QFile::encodeName(dialog.selectedFiles().front()).toStdString(), requiredFileType);
+    // Kept: the panel opens again, as it was, for another name.
+    if (!existsAt(path) || confirmReplace(path)) return path;
+  }
 }
 
 }  // namespace vlx

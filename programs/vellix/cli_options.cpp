@@ -11,6 +11,7 @@
 #include "encodings/registry.h"
 #include "encodings/registry_internal.h"
 #include "prefs/keys.h"
+#include "prefs/prefs.h"
 
 namespace keys = vlx::prefs_keys;
 
@@ -115,6 +116,12 @@ std::optional<CliOptions> parseCommandLine(int argc, char** argv, std::string& e
                           : c == kTxtEncoding       ? keys::kTargetTextEncoding
                           : c == kSourcePdbEncoding ? keys::kSourceVellixEncoding
                                                     : keys::kSourceTextEncoding;
+        // A file is written only in an encoding the preferences window (and
+        // so --set) offers for its format.
+        if (!source && !offersEncoding(key, *e)) {
+          const std::string option = c == kPdbEncoding ? "--pdb-encoding" : "--txt-encoding";
+          return fail(localizedText("'%s' is not a value of %s (see --list-encodings and --help)", {arg, option}));
+        }
         o.overrides[key] = int64_t{*e};
         break;
       }
@@ -202,7 +209,7 @@ std::string usageText() {
       "      --source-txt-encoding ENC|guess   encoding of the text files read\n"
       "      --lang-group N           language group the guess weighs: 0 generic, 1 Central European,\n"
       "                               2 Nordic, 3 German, 4 French, 5 Spanish and Portuguese, 6 Cyrillic\n"
-      "      --threshold N            ask about guesses less sure than N percent\n"
+      "      --threshold N            ask about guesses N percent sure or less\n"
       "      --no-ask                 never ask about a guess\n"
       "      --stored, --compress     write database records stored as they are, or compressed\n"
       "      --smallest               compress database records into the fewest bytes the format\n"

@@ -15,6 +15,7 @@
 #include "encodings/enc_menu_additions.h"
 #include "platform/localization.h"
 #include "prefs/keys.h"
+#include "prefs/prefs.h"
 #include "programs/vellix/cli_options.h"
 #include "toolkit/file_name_text.h"
 #include "toolkit/memory_widgets.h"
@@ -335,7 +336,7 @@ void TerminalFront::printPreferences(FILE* out) {
     encodingLine(keys::kTargetVellixEncoding, "encoding of the databases written", "follow the Zentra tool");
   encodingLine(keys::kTargetTextEncoding, "encoding of the text files written", nullptr);
   menuLine(keys::kTargetFormat, *p.targetFormatMenu, "format to convert to");
-  flagLine(keys::kAskNotSure, "ask about a guess less sure than the threshold");
+  flagLine(keys::kAskNotSure, "ask about a guess no surer than the threshold");
   std::fprintf(out, "%-26s %-5" PRId64 " %s\n", keys::kAskNotSureValue, integer(keys::kAskNotSureValue),
                localizedText("the threshold, in percent").c_str());
   flagLine(keys::kOpenInHSM, "hand new databases to HotSync Manager");
@@ -349,12 +350,17 @@ void TerminalFront::printPreferences(FILE* out) {
 }
 
 void TerminalFront::printEncodingMenus(FILE* out) {
+  // The encodings files are written in, as the preferences window offers them.
+  const auto fillFor = [](vlx::Menu& menu, const char* key) {
+    const std::optional<EncodingChoices> choices = encodingChoicesForKey(key);
+    NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(menu, choices->platform, choices->includeASCII);
+  };
   vlx::Menu computer;
-  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(computer, VLXPlatformComputer, true);
+  fillFor(computer, keys::kTargetTextEncoding);
   std::fprintf(out, "%s\n\n", localizedText("Text files (the computer):").c_str());
   printMenu(out, computer, -1);
   vlx::Menu handheld;
-  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(handheld, VLXPlatformPalm, true);
+  fillFor(handheld, keys::kTargetVellixEncoding);
   std::fprintf(out, "\n%s\n\n", localizedText("Vellix databases (the handheld):").c_str());
   printMenu(out, handheld, -1);
 }

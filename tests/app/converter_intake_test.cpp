@@ -182,6 +182,78 @@ TEST_F(IntakeTest, ReplaceQuestionAndLongPaths) {
   EXPECT_EQ(converter().filesNotConverted, 2);
 }
 
+TEST_F(IntakeTest, OptionKeepsTheGroupWhileTheFileIsShown) {
+  // A file handed over while the information panel asks its question joins
+  // the group shown and is dropped with it: nothing is converted and the
+  // program does not quit.
+  const std::string readme = text("README"), late = text("late.txt");
+  backend.modifierFlags = kOptionKeyMask;
+  launch(settings(1, true), {readme});
+  recordConversions();
+  bool handedOver = false;
+  backend.onAlert = [&] {
+    if (!handedOver) converter().applicationOpenFile(late);
+    handedOver = true;
+  };
+  backend.runPendingCalls();
+  ASSERT_TRUE(handedOver);
+  EXPECT_EQ(alertTitles(), std::vector<std::u16string>{u"Work with unsupported file type?"});
+  EXPECT_EQ(*converter().infoWinFile, readme);
+  EXPECT_TRUE(converted.empty());
+  EXPECT_FALSE(converter().fileGroup);
+  EXPECT_EQ(backend.terminateCount, 0);
+}
+
+// A folder chain under `root` holding a file whose path is exactly `length`
+// bytes long; the file's name is long enough for the output name to be cut
+// within it.
+std::string pathOfLength(const std::string& root, size_t length) {
+  std::string path = root;
+  while (length - path.size() > 200) {
+    path += "/" + std::string(std::min<size_t>(200, length - path.size() - 101), 'd');
+    std::filesystem::create_directory(path);
+  }
+  path += "/";
+  path += std::string(length - path.size() - 4, 'n') + ".txt";
+  return path;
+}
+
+TEST_F(IntakeTest, SourcePathsUpTo1022Bytes) {
+  // A source is taken in at most 1023 bytes with its terminator; the Convert
+  // button of the information panel holds it to the same limit.
+  launch(settings(1, false));
+  recordConversions();
+  for (const bool fromPanel : {false, true}) {
+    for (const size_t length : {size_t{1022}, size_t{1023}}) {
+      SCOPED_TRACE(std::to_string(length) + (fromPanel ? " from the panel" : " opened"));
+      const std::string source = pathOfLength(files, length);
+      ASSERT_EQ(source.size(), length);
+      std::ofstream(source) << "Plain words.\n";
+      backend.alerts.clear();
+      converted.clear();
+      outputs.clear();
+      if (fromPanel) {
+        ASSERT_TRUE(converter().getInfoForFile(source));
+        converter().convert(nullptr);
+      } else {
+        converter().applicationOpenFile(source);
+        backend.runPendingCalls();
+      }
+      if (length == 1022) {
+        EXPECT_TRUE(backend.alerts.empty());
+        ASSERT_EQ(outputs.size(), 1u);
+        EXPECT_EQ(outputs[0].size(), 1023u);
+        EXPECT_TRUE(exists(outputs[0]));
+        std::filesystem::remove(outputs[0]);
+      } else {
+        EXPECT_EQ(alertTitles(), std::vector<std::u16string>{u"Error reading file, file is probably damaged."});
+        EXPECT_TRUE(converted.empty());
+      }
+      std::filesystem::remove(source);
+    }
+  }
+}
+
 TEST_F(IntakeTest, AFileHandedOverDuringTheGroupJoinsIt) {
   launch(settings(1, false));
   recordConversions();

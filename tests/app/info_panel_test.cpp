@@ -62,6 +62,23 @@ TEST_F(InfoTest, SizeLines) {
     ASSERT_TRUE(c().getInfoForFile(writeFile("size.txt", cs.bytes)));
     EXPECT_EQ(c().infoSizeText->stringValue(), cs.line);
   }
+
+  // Sizes of files too large to make here; filesize x 100 passes 32 bits
+  // above 42 MB.
+  const struct {
+    VLXType type0;
+    uint16_t version;
+    uint64_t filesize, textsize;
+    const char16_t* line;
+  } sizes[] = {
+      {VLXTypeDatabase, 2, 40000, 100000, u"39 KB (98 KB of text, 40% compression)"},
+      {VLXTypeDatabase, 2, 50000000, 100000000, u"48828 KB (97656 KB of text, 50% compression)"},
+      {VLXTypeDatabase, 2, 5000000000, 4000000000, u"4882813 KB (3906250 KB of text, 125% compression)"},
+      {VLXTypeDatabase, 1, 50000000, 49990000, u"48828 KB (48818 KB of text, no compression)"},
+      {VLXTypeOtherText, 0, 5000, 0, u"5 KB"},
+  };
+  for (const auto& sz : sizes)
+    EXPECT_EQ(Converter::infoSizeLine(sz.type0, sz.version, sz.filesize, sz.textsize), sz.line) << sz.filesize;
 }
 
 TEST_F(InfoTest, FolderLines) {

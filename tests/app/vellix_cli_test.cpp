@@ -433,32 +433,32 @@ TEST_F(CliTest, BookmarksMarkTheMatchingLinesOfATextFile) {
     text += "Not Kapitola " + std::to_string(chapter) + "\r\n";
   }
   const std::string book = write("kniha.txt", text);
-  const Outcome r = run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "UTF-8", "--bookmarks",
+  const Outcome r = run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "Win-CE", "--bookmarks",
                          "^(Chapter|CHAPTER|Kapitola) ", book});
   ASSERT_EQ(r.status, 0) << r.err;
-  const Outcome info = run({"--info", files + "/kniha (UTF-8).pdb"});
+  const Outcome info = run({"--lang-group", "1", "--info", files + "/kniha (Win-CE).pdb"});
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_NE(info.out.find("bookmarks: 3"), std::string::npos) << info.out;
   // Offsets in the stored text, its line ends made LF.
-  for (const auto& [offset, name] : {std::pair<int, const char*>{0, "Kapitola 1 čá"}, {3034, "Kapitola 2 čá"},
-                                     {6068, "Kapitola 3 čá"}}) {  // 15 bytes
+  for (const auto& [offset, name] : {std::pair<int, const char*>{0, "Kapitola 1 část"}, {3032, "Kapitola 2 část"},
+                                     {6064, "Kapitola 3 část"}}) {  // 15 bytes
     char line[64];
     std::snprintf(line, sizeof line, "  %10d  %s\n", offset, name);
     EXPECT_NE(info.out.find(line), std::string::npos) << line << info.out;
   }
-  std::filesystem::remove(files + "/kniha (UTF-8).pdb");
-  ASSERT_EQ(run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "UTF-8", book}).status, 0);
-  EXPECT_EQ(run({"--info", files + "/kniha (UTF-8).pdb"}).out.find("ookmarks"), std::string::npos);
+  std::filesystem::remove(files + "/kniha (Win-CE).pdb");
+  ASSERT_EQ(run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "Win-CE", book}).status, 0);
+  EXPECT_EQ(run({"--lang-group", "1", "--info", files + "/kniha (Win-CE).pdb"}).out.find("ookmarks"), std::string::npos);
   const Outcome bad = run({"--bookmarks", "(", book});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("'(' is not a regular expression"), std::string::npos);
 
   // The stored setting does the same for every run.
-  std::filesystem::remove(files + "/kniha (UTF-8).pdb");
+  std::filesystem::remove(files + "/kniha (Win-CE).pdb");
   EXPECT_EQ(run({"--set", "BookmarkPattern=^Kapitola "}).status, 0);
   EXPECT_NE(run({"--preferences"}).out.find("^Kapitola "), std::string::npos);
-  ASSERT_EQ(run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "UTF-8", book}).status, 0);
-  EXPECT_NE(run({"--info", files + "/kniha (UTF-8).pdb"}).out.find("bookmarks: 3"), std::string::npos);
+  ASSERT_EQ(run({"--yes", "--source-txt-encoding", "Win-CE", "--pdb-encoding", "Win-CE", book}).status, 0);
+  EXPECT_NE(run({"--lang-group", "1", "--info", files + "/kniha (Win-CE).pdb"}).out.find("bookmarks: 3"), std::string::npos);
   EXPECT_EQ(run({"--set", "BookmarkPattern=("}).status, 2);
 }
 
@@ -476,6 +476,46 @@ TEST_F(CliTest, SettingsGoThroughThePreferencesWindow) {
   EXPECT_EQ(run({"--set", "Colour=blue"}).status, 2);
   const Outcome prefs = run({"--preferences"});
   EXPECT_NE(prefs.out.find("TargetFormat               2     Text file"), std::string::npos);
+}
+
+TEST_F(CliTest, EncodingsWrittenAreThoseThePreferencesWindowOffers) {
+  // Plain ASCII is an encoding of text files written, not of databases: the
+  // list, the option for one run and the stored setting agree.
+  storeSettings({{"VersionID", int64_t{19}}});
+  const Outcome list = run({"--list-encodings"});
+  ASSERT_EQ(list.status, 0);
+  const size_t databases = list.out.find("Vellix databases");
+  ASSERT_NE(databases, std::string::npos);
+  const size_t ascii = list.out.find("ASCII");
+  EXPECT_LT(ascii, databases) << list.out;
+  EXPECT_EQ(list.out.find("ASCII", databases), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("UTF-8", databases), std::string::npos) << list.out;
+
+  const std::string book = write("book.txt", "Plain words.\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--pdb-encoding", "8", book}, 2},
+      {{"--pdb-encoding", "ASCII", book}, 2},
+      {{"--pdb-encoding", "UTF-8", book}, 2},
+      {{"--set", "TargetVellixEncoding=8"}, 2},
+      {{"--set", "TargetVellixEncoding=UTF-8"}, 2},
+      {{"--yes", "--format", "txt", "--source-txt-encoding", "UTF-8", "--txt-encoding", "8", book}, 0},
+      {{"--set", "TargetTextEncoding=8"}, 0},
+      {{"--yes", "--pdb-encoding", "Win-CE", book}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("is not a value of"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_TRUE(exists("book (ASCII).txt"));
+  EXPECT_TRUE(exists("book (Win-CE).pdb"));
+  EXPECT_EQ(UserDefaults(kConverterDomain).integerForKey("TargetTextEncoding"), 8);
 }
 
 TEST_F(CliTest, AFirstRunWithoutATerminalKeepsTheWelcomeDue) {

@@ -9,6 +9,7 @@
 #include "conversion_helpers.h"
 #include "engine/errors.h"
 #include "engine/sampling.h"
+#include "engine/text_start.h"
 
 namespace {
 
@@ -317,6 +318,52 @@ TEST(PdbDocConvert, RefusesDamagedDatabases) {
       EXPECT_TRUE(r.out.empty()) << c.what;
     }
   }
+}
+
+TEST(PdbDocConvert, AnEmptyRecordWithinTheTextIsDamageToEveryReader) {
+  // Three records of text, one of them emptied while record 0 still
+  // announces the whole text: reading on would lose its 4 KB silently.
+  Bytes text;
+  for (int i = 0; i < 3 * 4096; ++i) text.push_back(static_cast<uint8_t>('a' + i % 26));
+  auto emptied = [&](bool compress, size_t record) {
+    DbImage db = textImage(text, compress);
+    db.text[record].clear();
+    db.length = static_cast<int>(text.size());
+    return db.build();
+  };
+  const std::pair<const char*, Bytes> cases[] = {
+      {"compressed, middle record", emptied(true, 1)},
+      {"compressed, first record", emptied(true, 0)},
+      {"compressed, last record", emptied(true, 2)},
+      {"stored, middle record", emptied(false, 1)},
+  };
+  auto table = tableFor(kWinCE, kISOCE);
+  for (const auto& [what, image] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(convertPdb(image, VLXTypeText, table.get()).rc, VLXErrDamaged);
+    EXPECT_EQ(convertPdb(image, VLXTypeUnsupported, table.get(), true).rc, VLXErrDamaged);
+    EXPECT_EQ(convertPdb(image, VLXTypeDatabase, table.get()).rc, VLXErrDamaged);
+    // What the information panel and the encoding question read agrees.
+    FILE* f = streamOf(image);
+    DatabaseHdrType dbHeader;
+    DocHeaderType docHeader;
+    ASSERT_EQ(docHeaders(f, &dbHeader, &docHeader), 0);
+    uint8_t sample[1024];
+    uint32_t length = sizeof sample, chars = 0;
+    EXPECT_EQ(docSample(f, &dbHeader, &docHeader, sample, &length, &chars), VLXErrDamaged);
+    std::string start;
+    bool more = false;
+    EXPECT_EQ(vlx::docTextStart(f, dbHeader, docHeader, 100000, &start, &more), VLXErrDamaged);
+    std::fclose(f);
+  }
+
+  // An empty record after all the text announced loses nothing: it reads.
+  DbImage trailing = textImage(Bytes(4096, 'z'), true);
+  trailing.text.push_back({});
+  trailing.length = 4096;
+  const PdbResult r = convertPdb(trailing.build(), VLXTypeText, tableFor(kWinCE, kWinCE).get());
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.out, Bytes(4096, 'z'));
 }
 
 TEST(PdbDocConvert, ReportsReadWriteAndTableFailures) {

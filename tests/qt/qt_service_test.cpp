@@ -8,9 +8,15 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QGuiApplication>
 #include <QTimer>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +28,7 @@
 #include "platform/user_defaults.h"
 #include "prefs/domain.h"
 #include "programs/qt/qt_file_names.h"
+#include "programs/qt/qt_open_panel.h"
 #include "programs/service/qt_service_host.h"
 #include "tests/qt/bus_fixture.h"
 #include "tests/support/headless_backend.h"
@@ -256,6 +263,76 @@ TEST_F(QtServiceTest, TheServiceStaysWhileItsTextIsOnTheClipboard) {
   QGuiApplication::clipboard()->setText(QStringLiteral("someone else's"));
   EXPECT_FALSE(idleHost.clipboard().ownsClipboard());
   EXPECT_TRUE(waitFor([&] { return idles == 1; }));
+}
+
+// The service's Save panel asks before it replaces a file, once, about the
+// file it will write: the name typed with the required extension added.
+TEST(QtSavePanelTest, AsksAboutTheFileThatWillBeWritten) {
+  TempConfigHome home;
+  const QString folder = QString::fromStdString(home.root());
+  std::ofstream(home.root() + "/Vol. 1.pdb") << "older";
+  // Answers the modal windows as they open, in order: the panel (types a
+  // name and confirms it) or the question (presses a button).
+  std::deque<std::function<void(QWidget*)>> script;
+  std::vector<QString> questions;
+  const auto typeName = [&](const char* name) {
+    return [&folder, name](QWidget* modal) {
+      auto* panel = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(panel, nullptr);
+      panel->setDirectory(folder);
+      panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(name));
+      static_cast<QDialog*>(panel)->accept();  // as the Save button does
+    };
+  };
+  const auto answer = [&](const char* button) {
+    return [&questions, button](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      questions.push_back(box->informativeText());
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QString::fromLatin1(button)) return b->click();
+      ADD_FAILURE() << "no button " << button;
+    };
+  };
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (script.empty()) {
+      ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      return;
+    }
+    auto next = std::move(script.front());
+    script.pop_front();
+    next(modal);
+  });
+  driver.start(5);
+
+  const std::string existing = home.root() + "/Vol. 1.pdb";
+  const QString question = QStringLiteral("File ") + QString::fromStdString(existing) + QStringLiteral(" already exists.");
+  struct Case {
+    std::vector<std::function<void(QWidget*)>> steps;
+    std::string chosen;
+    std::vector<QString> asked;
+  };
+  const Case cases[] = {
+      // A name without the extension: the question is about the file with it.
+      {{typeName("Vol. 1"), answer("Replace")}, existing, {question}},
+      // The whole name: asked once. Cancel opens the panel again.
+      {{typeName("Vol. 1.pdb"), answer("Cancel"), typeName("Vol. 2")}, home.root() + "/Vol. 2.pdb", {question}},
+      {{typeName("Vol. 3"), }, home.root() + "/Vol. 3.pdb", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    script.assign(c.steps.begin(), c.steps.end());
+    questions.clear();
+    QtSavePanel panel;
+    EXPECT_EQ(panel.runModal({}, u"untitled.pdb", "pdb"), c.chosen);
+    EXPECT_EQ(questions, c.asked);
+    EXPECT_TRUE(script.empty());
+  }
+  EXPECT_EQ(TempConfigHome::readFile(existing), "older");  // the panel writes nothing
 }
 
 }  // namespace

@@ -138,6 +138,32 @@ TEST_F(VLXServiceTest, AnUnguessableDatabaseIsReadInTheGroupsBasicEncoding) {
             decoded(text, VLXLangGroupEnc(1, VLXPlatformPalm, VLXLangGroupEncBasicIdx(1))));
 }
 
+TEST_F(VLXServiceTest, WithoutAGuesserOnlyAStoredSourceEncodingIsRead) {
+  // A guesser that cannot be made (no memory) does not turn into the group's
+  // basic encoding: a database whose encoding must be guessed is refused.
+  int made = 0;
+  VLXService noGuesser{{&savePanel, &openPanel, &workspace, {}, {}, [&made](VLXLangGroup, VLXPlatform) {
+                          ++made;
+                          return std::unique_ptr<EncGuesser>();
+                        }}};
+  const std::string path = VELLIX_TEST_DATA_DIR "/other-a-compressed.pdb";
+  for (const int64_t source : {int64_t{0}, int64_t{kWinCE}}) {
+    SCOPED_TRACE(source);
+    settings({{"LanguageGroup", int64_t{1}}, {"SourceVellixEncoding", source}});
+    MemoryPasteboard pboard = filenames(filenamePboardType("pdb"), {path});
+    std::u16string error;
+    noGuesser.convertVellixToString(pboard, "", &error);
+    if (source == 0) {
+      EXPECT_EQ(error, u"Error: Conversion.");
+      EXPECT_EQ(pboard.types(), std::vector<std::string>{filenamePboardType("pdb")});
+    } else {
+      EXPECT_EQ(error, u"");
+      EXPECT_EQ(pboard.stringForType(kStringPboardType), decoded(kStory, kWinCE));
+    }
+  }
+  EXPECT_EQ(made, 2);
+}
+
 TEST_F(VLXServiceTest, TheGenericGroupReadsTheHandheldsWesternEncoding) {
   // No settings at all (the converter never ran): the generic group, which
   // offers nothing to guess among on the handheld side.

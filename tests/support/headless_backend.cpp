@@ -10,6 +10,7 @@ int HeadlessBackend::runAlertPanel(const std::u16string& title, const std::u16st
                                    const std::u16string* otherButton) {
   alerts.push_back({title, message, defaultButton, alternateButton != nullptr,
                     otherButton != nullptr});
+  if (onAlert) onAlert();
   if (alertAnswers.empty()) return 1;
   int answer = alertAnswers.front();
   alertAnswers.pop_front();

@@ -67,6 +67,9 @@ class HeadlessBackend : public Backend, public Application {
   // Script and record.
   std::deque<int> alertAnswers;  // answers of the next alerts; 1 when none is queued
   std::vector<Alert> alerts;
+  // Runs while each alert is up (events its loop lets through), after it is
+  // recorded.
+  std::function<void()> onAlert;
   // Handlers for the next modal windows, in order; each gets the window and
   // must end the run with stopModalWithCode. Without one the run ends with 0.
   std::deque<std::function<void(Window&)>> modalScript;
