@@ -366,8 +366,12 @@ void TerminalFront::printEncodingMenus(FILE* out) {
 }
 
 void TerminalFront::printEncodingNames(FILE* out, VLXPlatform platform) {
+  // The encodings files of that side are written in, as the preferences
+  // window offers them; a source may name any of these too.
+  const std::optional<EncodingChoices> choices =
+      encodingChoicesForKey(platform == VLXPlatformPalm ? keys::kTargetVellixEncoding : keys::kTargetTextEncoding);
   vlx::Menu menu;
-  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(menu, platform, true);
+  NSMenuVLXEncAdditions::addVLXEncItemsForPlatform(menu, choices->platform, choices->includeASCII);
   for (const vlx::MenuItem& item : menu.items())
     if (!item.separator) std::fprintf(out, "%s\n", VLXEncShortNameCString(item.tag));
 }
