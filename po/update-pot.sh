@@ -21,7 +21,7 @@ sources=(app/*.cpp prefs/*.cpp service/*.cpp encodings/registry.cpp engine/error
   docreader/*.cpp toolkit/*.cpp programs/*/*.cpp programs/*/*.h)
 xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --no-wrap \
   --keyword=localizedString --keyword=vlxTr:1 --keyword=gettext --keyword=item:1 --keyword=row:1 \
-  --keyword=encodingLine:2 --keyword=menuLine:3 --keyword=flagLine:2 --keyword=localizedText:1 \
+  --keyword=encodingLine:2 --keyword=menuLine:3 --keyword=flagLine:2 --keyword=localizedText:1 --keyword=localizedKey:3 \
   --package-name=vellix --msgid-bugs-address= -o "$tmp/code.pot" "${sources[@]}" "$tmp"/*.ui.h "$tmp/encoding_names.cpp"
 # The generic meanings the terminal shows for a zero setting.
 xgettext --from-code=UTF-8 --language=C++ --no-wrap -k --keyword=encodingLine:3 -o "$tmp/zero.pot" programs/vellix/terminal_front.cpp

@@ -3,37 +3,85 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <string_view>
 
 #include "toolkit/child_process.h"
 #include "toolkit/desktop_workspace.h"
+#include "toolkit/message_catalogues.h"
+#include "vellix_config.h"
 
 namespace vlx {
 
 namespace {
 
+// The message catalogues by language (see readCatalogues).
+using Catalogues = std::map<std::string, std::string>;
+
 constexpr char kServiceId[] = "org.vellix.VellixService";
 constexpr char kIcon[] = "org.vellix.VellixConverter";
 // The types the shared MIME database gives *.pdb files.
 constexpr char kDatabaseTypes[] = "application/x-aportisdoc;application/vnd.palm;";
+// The GNOME Files script's name, which is its title in the Scripts menu (the
+// same text as the Dolphin service menu's action).
 constexpr char kCopyTextTitle[] = "Copy Text of Vellix Database";
 // How long a cache tool may run before it is given up.
 constexpr auto kToolTimeLimit = std::chrono::seconds(60);
 
-std::string desktopEntry(const std::string& exe) {
+// A language of a key such as Name[pt_BR]: the name of a catalogue's folder,
+// taken only when it cannot break the line it is written in.
+bool usableLanguage(const std::string& language) {
+  if (language.empty()) return false;
+  for (const char c : language)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '@' && c != '.' && c != '-') return false;
+  return true;
+}
+
+// `text` as a desktop entry's string value: a line break, tab or backslash
+// a translation may hold is escaped rather than ending the line.
+std::string desktopString(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Key=text, then Key[language]=translation for each language whose
+// catalogue translates the text. A list (Keywords) keeps its closing ";".
+void localizedKey(std::ostringstream& out, const char* key, const char* text, const Catalogues& catalogues) {
+  const bool list = key == std::string_view("Keywords");
+  out << key << '=' << text << '\n';
+  for (const auto& [language, translation] : translationsOf(catalogues, text)) {
+    if (!usableLanguage(language)) continue;
+    std::string value = desktopString(translation);
+    if (list && !value.empty() && value.back() != ';') value += ';';
+    out << key << '[' << language << "]=" << value << '\n';
+  }
+}
+
+std::string desktopEntry(const std::string& exe, const Catalogues& catalogues) {
   const std::string program = desktopExecArgument(exe);
   std::ostringstream out;
   out << "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Vellix Service\n"
-         "GenericName=E-Text Database Services\n"
-         "Comment=Copy the text of Vellix e-text databases, or make a database of a text\n"
-         "Exec="
+         "Type=Application\n";
+  localizedKey(out, "Name", "Vellix Service", catalogues);
+  localizedKey(out, "GenericName", "E-Text Database Services", catalogues);
+  localizedKey(out, "Comment", "Copy the text of Vellix e-text databases, or make a database of a text", catalogues);
+  out << "Exec="
       << program
       << " --copy-text %F\n"
          "Icon="
@@ -41,23 +89,21 @@ std::string desktopEntry(const std::string& exe) {
       << "\n"
          "Terminal=false\n"
          "NoDisplay=false\n"
-         "Categories=Utility;TextTools;\n"
-         "Keywords=Palm;PDB;e-text;clipboard;\n"
-         "MimeType="
-      << kDatabaseTypes
+         "Categories=Utility;TextTools;\n";
+  // TRANSLATORS: search words, each followed by ";" (the last one too).
+  localizedKey(out, "Keywords", "Palm;PDB;e-text;clipboard;", catalogues);
+  out << "MimeType=" << kDatabaseTypes
       << "\n"
          "Actions=selection-to-pdb;open-to-clipboard;\n"
          "\n"
-         "[Desktop Action selection-to-pdb]\n"
-         "Name=Convert Selected Text to Vellix Database…\n"
-         "Exec="
-      << program
+         "[Desktop Action selection-to-pdb]\n";
+  localizedKey(out, "Name", "Convert Selected Text to Vellix Database…", catalogues);
+  out << "Exec=" << program
       << " --selection-to-pdb\n"
          "\n"
-         "[Desktop Action open-to-clipboard]\n"
-         "Name=Copy Text of a Vellix Database…\n"
-         "Exec="
-      << program << " --open-to-clipboard\n";
+         "[Desktop Action open-to-clipboard]\n";
+  localizedKey(out, "Name", "Copy Text of a Vellix Database…", catalogues);
+  out << "Exec=" << program << " --open-to-clipboard\n";
   return out.str();
 }
 
@@ -67,7 +113,7 @@ std::string dbusService(const std::string& exe) {
 
 // KIO reads service menus with the desktop entry rules (Exec quoting
 // included); KF5 finds them through the service type, KF6 by the MIME types.
-std::string dolphinServiceMenu(const std::string& exe) {
+std::string dolphinServiceMenu(const std::string& exe, const Catalogues& catalogues) {
   std::ostringstream out;
   out << "[Desktop Entry]\n"
          "Type=Service\n"
@@ -77,12 +123,9 @@ std::string dolphinServiceMenu(const std::string& exe) {
       << "\n"
          "Actions=copy-text;\n"
          "\n"
-         "[Desktop Action copy-text]\n"
-         "Name="
-      << kCopyTextTitle
-      << "\n"
-         "Icon="
-      << kIcon
+         "[Desktop Action copy-text]\n";
+  localizedKey(out, "Name", "Copy Text of Vellix Database", catalogues);
+  out << "Icon=" << kIcon
       << "\n"
          "Exec="
       << desktopExecArgument(exe) << " --copy-text %F\n";
@@ -190,12 +233,13 @@ std::string shellQuote(const std::string& argument) {
   return out + "'";
 }
 
-std::vector<ServiceFile> serviceFiles(const std::string& exe, bool perUserOnly) {
+std::vector<ServiceFile> serviceFiles(const std::string& exe, bool perUserOnly, const std::string& localeDir) {
+  const Catalogues catalogues = localeDir.empty() ? Catalogues{} : readCatalogues(localeDir, "vellix");
   std::vector<ServiceFile> files = {
-      {std::string("applications/") + kServiceId + ".desktop", desktopEntry(exe), 0644},
+      {std::string("applications/") + kServiceId + ".desktop", desktopEntry(exe, catalogues), 0644},
       {std::string("dbus-1/services/") + kServiceId + ".service", dbusService(exe), 0644},
       // KIO refuses service menus in a user's folder that are not executable.
-      {std::string("kio/servicemenus/") + kServiceId + ".desktop", dolphinServiceMenu(exe), 0755},
+      {std::string("kio/servicemenus/") + kServiceId + ".desktop", dolphinServiceMenu(exe, catalogues), 0755},
   };
   if (perUserOnly) files.push_back({std::string("nautilus/scripts/") + kCopyTextTitle, nautilusScript(exe), 0755});
   return files;
@@ -215,7 +259,8 @@ int updateDynamicServices(const std::string& serviceExecutable) {
   int status = 0;
   // Every file is tried even after a failure: each one offers the services
   // to some desktop on its own.
-  for (const ServiceFile& file : serviceFiles(serviceExecutable)) {
+  // The translations come from the catalogues installed with the program.
+  for (const ServiceFile& file : serviceFiles(serviceExecutable, true, VELLIX_LOCALEDIR)) {
     const std::filesystem::path path = std::filesystem::path(dataHome) / file.relativePath;
     const std::string error = writeFileAtomically(path, file.contents, file.mode);
     if (!error.empty()) {

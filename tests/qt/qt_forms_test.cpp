@@ -43,17 +43,45 @@ TEST_F(QtFormsTest, EveryControlIsNamedForScreenReaders) {
     EXPECT_FALSE(child<QLabel>(window(f.ui.infoWindow), field)->accessibleName().isEmpty()) << field;
 }
 
+// What the preferences window shows in a language: its title, a language
+// group from the form and an encoding name from the library.
+struct LanguageTexts {
+  const char* language;
+  const char* preferences;
+  const char* centralEuropean;
+  const char* centralEuropeanWindows;
+};
+constexpr LanguageTexts kLanguageTexts[] = {
+    {"C", "Preferences", "Central European", "Central European - Windows"},
+    {"cs", "Předvolby", "Středoevropská", "Středoevropské - Windows"},
+    {"de", "Einstellungen", "Mitteleuropäisch", "Mitteleuropäisch - Windows"},
+    {"fr", "Préférences", "Europe centrale", "Europe centrale - Windows"},
+    {"es", "Preferencias", "Centroeuropeo", "Centroeuropeo - Windows"},
+    {"pt_BR", "Preferências", "Centro-europeu", "Centro-europeu - Windows"},
+};
+
 TEST_F(QtFormsTest, WindowsSpeakTheLanguageOfTheCatalogue) {
   QtFront& f = launch();
-  const bool czech = qEnvironmentVariable("LANGUAGE").startsWith(u"cs");
-  EXPECT_EQ(window(f.ui.prefsWindow)->windowTitle(), czech ? QStringLiteral("Předvolby") : QStringLiteral("Preferences"));
-  // Items from the forms and encoding names from the library alike.
+  QString language = qEnvironmentVariable("LANGUAGE").section(u':', 0, 0);
+  if (language.isEmpty()) language = QStringLiteral("C");
+  const LanguageTexts* expected = nullptr;
+  for (const LanguageTexts& texts : kLanguageTexts)
+    if (language == QLatin1String(texts.language)) expected = &texts;
+  const QString title = window(f.ui.prefsWindow)->windowTitle();
   auto* menu = child<QComboBox>(window(f.ui.prefsWindow), "langGroupMenu");
-  EXPECT_EQ(menu->itemText(1), czech ? QStringLiteral("Středoevropská") : QStringLiteral("Central European"));
   f.ui.prefs.showWin(nullptr);
   auto* target = child<QComboBox>(window(f.ui.prefsWindow), "targetEncodingPMenu");
-  EXPECT_EQ(target->itemText(target->findData(17)),
-            czech ? QStringLiteral("Středoevropské - Windows") : QStringLiteral("Central European - Windows"));
+  const QString encoding = target->itemText(target->findData(17));
+  if (!expected) {
+    // A language without expectations here: at least its catalogue was found.
+    EXPECT_NE(title, QStringLiteral("Preferences")) << language.toStdString();
+    EXPECT_NE(encoding, QStringLiteral("Central European - Windows")) << language.toStdString();
+    return;
+  }
+  EXPECT_EQ(title, QString::fromUtf8(expected->preferences));
+  // Items from the forms and encoding names from the library alike.
+  EXPECT_EQ(menu->itemText(1), QString::fromUtf8(expected->centralEuropean));
+  EXPECT_EQ(encoding, QString::fromUtf8(expected->centralEuropeanWindows));
 }
 
 TEST_F(QtFormsTest, EveryWindowThatAsksHasADefaultButtonAndEscapeBehaves) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "service/registration.h"
+#include "tests/support/mo_builder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_config_home.h"
 #include "toolkit/desktop_services.h"
@@ -205,6 +206,52 @@ TEST_F(RegistrationTest, UnusualExecutablePathsAreQuoted) {
     fs::remove(record);
     ASSERT_EQ(shell(busExec + " --probe"), 0);
     EXPECT_EQ(readFile(record), "--probe\n");
+  }
+}
+
+// The entry's and the service menu's texts in every language of the
+// catalogues: each translated key beside its English one, in its group.
+TEST_F(RegistrationTest, TheTextsCarryTheTranslationsOfEveryCatalogue) {
+  const std::string locale = home.root() + "/locale";
+  const auto catalogue = [&](const std::string& language, std::vector<std::pair<std::string, std::string>> texts) {
+    fs::create_directories(locale + "/" + language + "/LC_MESSAGES");
+    std::ofstream(locale + "/" + language + "/LC_MESSAGES/vellix.mo", std::ios::binary)
+        << vlx::testing::moCatalogue(std::move(texts));
+  };
+  catalogue("de", {{"Vellix Service", "Vellix-Dienst"},
+                   {"Palm;PDB;e-text;clipboard;", "Palm;PDB;E-Text;Zwischenablage;"},
+                   {"Convert Selected Text to Vellix Database…", "Ausgewählten Text umwandeln…"},
+                   {"Copy Text of a Vellix Database…", "Text einer Vellix-Datenbank kopieren…"},
+                   {"Copy Text of Vellix Database", "Text der Vellix-Datenbank kopieren"}});
+  // A list without its closing ";" and a text with a line break.
+  catalogue("pt_BR", {{"Palm;PDB;e-text;clipboard;", "Palm;PDB;texto"},
+                      {"E-Text Database Services", "Serviços\nde texto"}});
+  // A folder name that would break the key is left out.
+  catalogue("x]y", {{"Vellix Service", "broken"}});
+
+  std::map<std::string, std::string> files;
+  for (const vlx::ServiceFile& file : vlx::serviceFiles("/usr/bin/vellix-service", false, locale)) {
+    const std::string path = home.root() + "/out/" + file.relativePath;
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << file.contents;
+    files[file.relativePath] = path;
+  }
+  const auto entry = keyFile(files.at(kEntry));
+  const auto& main = entry.at("Desktop Entry");
+  EXPECT_EQ(main.at("Name"), "Vellix Service");
+  EXPECT_EQ(main.at("Name[de]"), "Vellix-Dienst");
+  EXPECT_EQ(main.at("Keywords[de]"), "Palm;PDB;E-Text;Zwischenablage;");
+  EXPECT_EQ(main.at("Keywords[pt_BR]"), "Palm;PDB;texto;");
+  EXPECT_EQ(main.at("GenericName[pt_BR]"), "Serviços\\nde texto");
+  EXPECT_EQ(main.count("Name[pt_BR]"), 0u);
+  EXPECT_EQ(main.count("Name[x]y]"), 0u);
+  EXPECT_EQ(entry.at("Desktop Action selection-to-pdb").at("Name[de]"), "Ausgewählten Text umwandeln…");
+  EXPECT_EQ(entry.at("Desktop Action open-to-clipboard").at("Name[de]"), "Text einer Vellix-Datenbank kopieren…");
+  EXPECT_EQ(keyFile(files.at(kServiceMenu)).at("Desktop Action copy-text").at("Name[de]"),
+            "Text der Vellix-Datenbank kopieren");
+  EXPECT_EQ(readFile(files.at(kEntry)).find("broken"), std::string::npos);
+  if (shell("command -v desktop-file-validate >/dev/null") == 0) {
+    EXPECT_EQ(shell("desktop-file-validate '" + files.at(kEntry) + "'"), 0);
   }
 }
 
