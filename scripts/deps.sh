@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vellix needs to build and test, when missing.
+# With --list, prints the packages of the build and its tests and installs
+# nothing (debian/control build-depends on the same).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest gettext libxml2-dev libzip-dev)
@@ -8,6 +10,10 @@ packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3
 # (file dialogs, standard buttons), a private session bus for the
 # single-instance tests, and the validators of its desktop files.
 packages+=(qt6-base-dev libqt6svg6 qt6-translations-l10n dbus-daemon appstream desktop-file-utils shared-mime-info)
+if [[ "${1:-}" == "--list" ]]; then
+  echo "${packages[*]}"
+  exit 0
+fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
