@@ -4,7 +4,8 @@
 # run, the manual page is found, the desktop entries and the AppStream file
 # validate, the installed vellix converts the sample text and back, and the
 # desktop program finds the service program registered system-wide instead of
-# registering it for the user.
+# registering it for the user. What the packages only recommend is not
+# installed, so that nothing stays behind after the purge.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(libvellix0 libvellix-dev vellix-common vellix vellix-converter)
@@ -24,7 +25,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${debs[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${debs[@]}"
 
 /usr/bin/vellix --version
 /usr/bin/vellix-converter --version
