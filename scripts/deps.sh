@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vellix needs to build and test, when missing.
+# With --list, prints the packages of the build and its tests and installs
+# nothing (debian/control build-depends on the same).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest gettext libxml2-dev libzip-dev)
@@ -11,6 +13,10 @@ packages+=(qt6-base-dev libqt6svg6 qt6-translations-l10n dbus-daemon appstream d
 # The shells whose completion of vellix the tests drive (bash is there
 # already), and the checkers of the manual pages.
 packages+=(zsh fish groff-base mandoc)
+if [[ "${1:-}" == "--list" ]]; then
+  echo "${packages[*]}"
+  exit 0
+fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

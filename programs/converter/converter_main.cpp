@@ -44,6 +44,11 @@ void usage(FILE* out) {
 
 int main(int argc, char** argv) {
   openMessageCatalogue();
+  // Answered before the application object exists, which needs a display.
+  if (argc > 1)
+    if (std::optional<int> status = vlx::informationOption(QString::fromLocal8Bit(argv[1]), "vellix-converter",
+                                                           VELLIX_VERSION_STRING, usage))
+      return *status;
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vellix-converter"));

@@ -96,6 +96,11 @@ int main(int argc, char** argv) {
   openMessageCatalogue();
   // Exactly "-u": the registration, and nothing else.
   if (argc == 2 && std::strcmp(argv[1], "-u") == 0) return vlx::updateDynamicServices(selfExecutable());
+  // Answered before the application object exists, which needs a display.
+  if (argc > 1)
+    if (std::optional<int> status =
+            vlx::informationOption(QString::fromLocal8Bit(argv[1]), "vellix-service", VELLIX_VERSION_STRING, usage))
+      return *status;
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vellix-service"));
