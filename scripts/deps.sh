@@ -20,6 +20,10 @@ fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# With --packaging, what building and checking the Debian packages takes too.
+if [[ "${1:-}" == "--packaging" ]]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

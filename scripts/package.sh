@@ -8,19 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
 
-scripts/deps.sh
-tools=(debhelper dpkg-dev fakeroot lintian)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+scripts/deps.sh --packaging
 
 # The packages build-depend on what scripts/deps.sh installs for the build
 # (build-essential is implied); a package added to one but not the other

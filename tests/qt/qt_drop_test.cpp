@@ -18,12 +18,6 @@
 namespace vlx::testing {
 namespace {
 
-const DefaultsDictionary kCzech = {{"VersionID", int64_t{19}},
-                                   {"LanguageGroup", int64_t{1}},
-                                   {"TargetVellixEncoding", int64_t{17}},
-                                   {"TargetFormat", int64_t{1024}},
-                                   {"AskNotSure", false}};
-
 using QtDropTest = QtFixture;
 
 TEST_F(QtDropTest, CzechTextDroppedOnTheMainWindowBecomesADatabaseBesideIt) {

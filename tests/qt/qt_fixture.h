@@ -29,6 +29,14 @@
 
 namespace vlx::testing {
 
+// Settings of a Czech reader past the welcome panel: Central European group,
+// databases in Win-CE, the other format chosen, no question about guesses.
+inline const DefaultsDictionary kCzech = {{"VersionID", int64_t{19}},
+                                          {"LanguageGroup", int64_t{1}},
+                                          {"TargetVellixEncoding", int64_t{17}},
+                                          {"TargetFormat", int64_t{1024}},
+                                          {"AskNotSure", false}};
+
 class QtFixture : public ::testing::Test {
  protected:
   QtFixture() {

@@ -20,12 +20,6 @@
 namespace vlx::testing {
 namespace {
 
-const DefaultsDictionary kCzech = {{"VersionID", int64_t{19}},
-                                   {"LanguageGroup", int64_t{1}},
-                                   {"TargetVellixEncoding", int64_t{17}},
-                                   {"TargetFormat", int64_t{1024}},
-                                   {"AskNotSure", false}};
-
 class QtPanelsTest : public QtFixture {
  protected:
   // Runs `script` on the Open panel once its own loop runs, as a person

@@ -52,10 +52,6 @@ class QtScreenshots : public QtFixture {
   }
 };
 
-const DefaultsDictionary kCzech = {{"VersionID", int64_t{19}},  {"LanguageGroup", int64_t{1}},
-                                   {"TargetVellixEncoding", int64_t{17}}, {"TargetFormat", int64_t{1024}},
-                                   {"AskNotSure", false}};
-
 TEST_F(QtScreenshots, WelcomePanelAndMainWindow) {
   answers.push_back([](QWidget* welcome) {
     shoot(welcome, QStringLiteral("welcome-panel"));
