@@ -43,6 +43,20 @@ export XDG_CONFIG_HOME=$scratch/settings
 /usr/bin/vellix --yes --format txt --source-pdb-encoding Win-W --txt-encoding UTF-8 "$scratch/sample (Win-W).pdb"
 cmp examples/sample.txt "$scratch/sample (UTF-8).txt"
 echo "the installed vellix converts examples/sample.txt to a database and back unchanged"
+
+# Every language of po/LINGUAS is installed and spoken: each program's help
+# in that language differs from the English one.
+for program in vellix vellix-converter vellix-service; do
+  english=$(LC_ALL=C.UTF-8 LANGUAGE= "/usr/bin/$program" --help)
+  while read -r lang; do
+    [[ -n $lang ]] || continue
+    if [[ $(LC_ALL=C.UTF-8 LANGUAGE=$lang "/usr/bin/$program" --help) == "$english" ]]; then
+      echo "the installed $program speaks English when asked for $lang" >&2
+      exit 1
+    fi
+  done < po/LINGUAS
+done
+echo "the installed programs speak every language of po/LINGUAS"
 unset XDG_CONFIG_HOME
 
 # The desktop program's first start in a fresh account, without a session
