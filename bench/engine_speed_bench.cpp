@@ -33,6 +33,7 @@
 #include "encodings/conversion_table.h"
 #include "engine/conversion.h"
 #include "engine/doc_format.h"
+#include "tests/support/processors.h"
 #include "tests/support/prose.h"
 
 // Every allocation of the process, the library's included, is counted here
@@ -188,16 +189,7 @@ int main() {
   const double mb = prose.size() / (1024.0 * 1024.0);
   bool ok = true;
 
-  cpu_set_t all;
-  sched_getaffinity(0, sizeof all, &all);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
+  auto [all, one] = vlx::test::processorSets();
 
   sched_setaffinity(0, sizeof one, &one);
   double write1 = medianSeconds(5, [&] { ok &= textToDb(textPath, dbPath, kWinWestern, kWinWestern) == 0; });

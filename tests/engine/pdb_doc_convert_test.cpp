@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/sampling.h"
 #include "engine/text_start.h"
+#include "tests/support/processors.h"
 
 namespace {
 
@@ -187,18 +188,10 @@ TEST(PdbDocConvert, ReadsEmptyLargeRecordAndOverlongLengthDatabases) {
 // pdbDocConvert to a text file with the calling thread (and so the helpers
 // it starts) on one processor only.
 PdbResult convertOnOneProcessor(const Bytes& image, ConversionTable* table) {
-  cpu_set_t all, one;
-  sched_getaffinity(0, sizeof all, &all);
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
-  sched_setaffinity(0, sizeof one, &one);
+  const vlx::test::ProcessorSets sets = vlx::test::processorSets();
+  sched_setaffinity(0, sizeof sets.one, &sets.one);
   PdbResult r = convertPdb(image, VLXTypeText, table);
-  sched_setaffinity(0, sizeof all, &all);
+  sched_setaffinity(0, sizeof sets.all, &sets.all);
   return r;
 }
 
